@@ -91,9 +91,15 @@ OperationError SaveImageFile(const ProfileRecord* profile, const char* path) {
   char expanded[kMaxPathChars + 1];
   if (!path || !ExpandFileName(path, expanded, sizeof(expanded)))
     return OperationCode(OpSave, ErrFunctionFailed);
+  return SaveImageFileExpanded(profile, expanded);
+}
+
+OperationError SaveImageFileExpanded(const ProfileRecord* profile, const char* path) {
+  if (!IsHistoryIndexValid(giCurrentImage)) return OperationCode(OpSave, ErrNoImage);
+  if (!path || !*path) return OperationCode(OpSave, ErrFunctionFailed);
   SaveJob job;
   job.profile = profile;
-  job.path = expanded;
+  job.path = path;
   OperationError result;
   {
     BusyDisplay busy("Saving:");

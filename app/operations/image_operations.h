@@ -29,7 +29,11 @@ OperationError HighlightSelection();
 OperationError CropToSelection();
 OperationError ClearSelection(uint32_t color);  // 0xAARRGGBB
 OperationError LoadImageFile(const char* path);
+// Expands path as a file-name template, then saves as SaveImageFileExpanded.
 OperationError SaveImageFile(const ProfileRecord* profile, const char* path);
+// Saves under path as it stands: a name the user typed or one already
+// expanded keeps every "%" it holds.
+OperationError SaveImageFileExpanded(const ProfileRecord* profile, const char* path);
 OperationError SaveToProfileDestination(const ProfileRecord* profile);
 OperationError CopyImageToClipboard();
 OperationError PasteImageFromClipboard();
