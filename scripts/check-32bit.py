@@ -28,7 +28,11 @@ DROP = {'-MD', '-MMD'}
 
 
 def syntax_command(entry, compiler=COMPILER):
-    args = shlex.split(entry['command'])[1:]
+    args = shlex.split(entry['command'])
+    # A compiler launcher (ccache) may stand before the compiler.
+    if os.path.basename(args[0]) == 'ccache':
+        args = args[1:]
+    args = args[1:]
     kept = []
     skip = False
     for arg in args:
