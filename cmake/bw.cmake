@@ -237,9 +237,9 @@ function(bw_add_program_resources target rcFile)
     list(APPEND icons ${iconDir}/cmd${id}.ico)
   endforeach()
   # The command images of the capture program.
-  foreach(id 100 101 103 105 107 108 109 110 111 112 113 114 116 117 118 119 120 121 123 124 126
+  foreach(id 100 101 102 103 105 106 107 108 109 110 111 112 113 114 116 117 118 119 120 121 123 124 126
           128 129 130 131 132 133 134 135 136 137 139 140 141 142 143 144 145 146 147 148 149
-          150 151 152 153 156 157 158)
+          150 151 152 153 154 155 156 157 158)
     list(APPEND icons ${iconDir}/cmd${id}.ico)
   endforeach()
   list(APPEND icons ${iconDir}/eyedropper.cur ${iconDir}/windowpick.cur)

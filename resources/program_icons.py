@@ -283,11 +283,16 @@ def icon_shapes():
               rect(14, 13, 18, 25, WHITE), rect(12, 23, 20, 25, WHITE)],
         101: dashed_frame(3, 3, 29, 29, 1.5, 3, (INK, WHITE)) + [rect(9, 9, 23, 23, (170, 215, 250))] +
              star(23, 9, 6, YELLOW),
+        102: [line(16 + 9 * math.cos(a), 16 + 9 * math.sin(a), 16 + 14 * math.cos(a), 16 + 14 * math.sin(a),
+                   2.2, ORANGE) for a in (k * math.pi / 4 for k in range(8))] +
+             [disc(16, 16, 7.5, ORANGE), disc(16, 16, 6, YELLOW)],
         103: clipboard() + [rect(17, 18, 26, 29, WHITE), frame(17, 18, 26, 29, 1, INK),
                             line(19, 21.5, 24, 21.5, 1.5, BLUE), line(21.5, 21.5, 21.5, 27, 1.5, BLUE)],
         105: outlined_poly([(4, 6), (16, 9), (28, 6), (28, 27), (16, 30), (4, 27)], PAPER) +
              [line(16, 9, 16, 30, 1.5, INK)] + text_lines(7, 13.5, [13, 17, 21], GREY, 1.2) +
              [rect(18.5, 11, 25.5, 24, RED)],
+        106: [disc(16, 16, 13.5, INK), disc(16, 16, 12, WHITE),
+              Shape((3, 3, 29, 29), lambda x, y: x >= 16 and (x - 16) ** 2 + (y - 16) ** 2 <= 12 ** 2, INK)],
         107: page(3, 3, 20, 23) + page(12, 9, 29, 29),
         108: [rect(8, 2, 12, 24, INK), rect(8, 20, 30, 24, INK), rect(2, 8, 24, 12, DARK),
               rect(20, 8, 24, 30, DARK), rect(12, 12, 20, 20, (170, 215, 250))],
@@ -350,6 +355,10 @@ def icon_shapes():
         151: page(4, 2, 26, 30) + letter_w(7, 11, 23, 24, 2.6, BLUE),
         152: curved_arrow(False, (200, 120, 20)),
         153: zoom_lens + [line(8.5, 13, 17.5, 13, 2.2, INK), line(13, 8.5, 13, 17.5, 2.2, INK)],
+        154: [frame(3, 3, 29, 29, 1.5, GREY), line(4, 28, 28, 4, 1, GREY)] +
+             polyline([(4 + 3 * k, 28 - 24 * (k / 8) ** 0.45) for k in range(9)], 2.4, BLUE),
+        155: boxed(3, 5, 11, 27, (150, 150, 150)) + boxed(12, 5, 20, 27, (215, 120, 120)) +
+             boxed(21, 5, 29, 27, (235, 20, 20)),
         156: [disc(12, 12, 8.5, (235, 60, 60)), disc(20, 12, 8.5, (60, 190, 80)), disc(16, 19, 8.5, (60, 100, 235))] +
              [Shape((0, 0, 32, 32), lambda x, y: (x - 12) ** 2 + (y - 12) ** 2 <= 72 and (x - 20) ** 2 + (y - 12) ** 2 <= 72
                     and (x - 16) ** 2 + (y - 19) ** 2 <= 72, WHITE)],

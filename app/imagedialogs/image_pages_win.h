@@ -5,6 +5,8 @@
 // them with the page messages below.
 #include <windows.h>
 
+#include <cstdint>
+
 struct ProfileRecord;
 
 enum : UINT {
@@ -29,7 +31,8 @@ enum : int {
 DLGPROC GetImagePageProc(int pageId);
 // Creates page pageId over profile as a child of parent, its top-left at
 // `at` in the parent's client coordinates, and loads it (kPageLoad); null
-// when pageId is not one of the pages above or creation failed.
+// when pageId is not one of the pages above or creation failed. The page is
+// created hidden: its host shows it.
 HWND CreateImagePage(int pageId, ProfileRecord* profile, HWND parent, POINT at);
 
 // The program's field-error state, set by every read of a number field
@@ -38,3 +41,10 @@ HWND CreateImagePage(int pageId, ProfileRecord* profile, HWND parent, POINT at);
 bool ShowFieldError(int textId, HWND dialog, int control);
 bool HasFieldError();
 void ClearFieldError();
+// Sets the field-error state from the framework's last reader status
+// (gLastStatus): clear for a valid number, set for an empty field or one
+// that is no number.
+void UpdateFieldError();
+// The framework's number readers followed by UpdateFieldError.
+int32_t ReadIntegerField(HWND dialog, int control, int32_t minimum, int32_t maximum, bool strict);
+double ReadDoubleField(HWND dialog, int control, double minimum, double maximum, bool strict);

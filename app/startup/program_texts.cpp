@@ -8,6 +8,13 @@ TextRecord gProgramTexts[] = {
     // current profile where a profile name is expected.
     {2110, {"No Image", "X , Y", "R , G , B", "(Unknown)", "(Active profile)"}},
 
+    // The variants of the PNG page's compression list, in the order of
+    // iPNGCompression.
+    {2150, {"Default", "No Compression", "Best Speed", "Best Compression"}},
+
+    // The error of every number field of the dialogs.
+    {10000, {"The number you have entered is not valid.\nPlease enter a valid number."}},
+
     // The main window's questions and notes.
     {10001,
      {"The specified Hot-Key \"%s\" could not be set.\nMaybe it's already used by another "

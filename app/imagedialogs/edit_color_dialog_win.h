@@ -1,0 +1,10 @@
+#pragma once
+// Edit Color (2001): one pair of the replace page, the old colour with its
+// "all colours except this" flag and the new colour.
+#include <windows.h>
+
+#include "app/profiles/program_records.h"
+
+// Runs the box owned by owner over the pair; true on OK, which writes the
+// pair back (Cancel leaves it).
+bool EditColorPair(HWND owner, ColorEntry* oldColor, ColorEntry* newColor);

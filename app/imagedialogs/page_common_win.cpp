@@ -1,0 +1,52 @@
+#include "app/imagedialogs/page_common_win.h"
+
+#include <new>
+
+#include "framework/draw/monitors_win.h"
+#include "framework/ui/dialog_helpers_win.h"
+
+PageState* InitPageState(HWND page, LPARAM profile) {
+  PageState* state = new (std::nothrow) PageState;
+  if (state) state->profile = reinterpret_cast<ProfileRecord*>(profile);
+  SetWindowLongPtrA(page, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
+  PrepareDialog(page);
+  return state;
+}
+
+PageState* GetPageState(HWND page) {
+  return reinterpret_cast<PageState*>(GetWindowLongPtrA(page, DWLP_USER));
+}
+
+bool HandlePageCommon(HWND page, UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
+    case WM_DPICHANGED:
+      SetDialogFont(page, HIWORD(wParam));
+      return true;
+    case WM_DPICHANGED_AFTERPARENT:
+      SetDialogFont(page, int(GetWindowDpi(page)));
+      return true;
+    case WM_NCDESTROY:
+      delete GetPageState(page);
+      SetWindowLongPtrA(page, DWLP_USER, 0);
+      return false;
+  }
+  return false;
+}
+
+namespace {
+
+BOOL CALLBACK EnableChild(HWND child, LPARAM enable) {
+  EnableWindow(child, enable != 0);
+  return TRUE;
+}
+
+}  // namespace
+
+void EnablePageControls(HWND page, bool enable) {
+  EnumChildWindows(page, EnableChild, enable ? 1 : 0);
+}
+
+bool HasFocus(HWND page, int control) {
+  HWND window = GetDlgItem(page, control);
+  return window && GetFocus() == window;
+}

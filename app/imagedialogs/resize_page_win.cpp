@@ -1,0 +1,157 @@
+// Page 5006: the new size in pixels, a length or percent of the current
+// image, with its resolution, the aspect kept on request and smoothing.
+#include <cmath>
+#include <initializer_list>
+
+#include "app/document/history.h"
+#include "app/imagedialogs/image_page_procs_win.h"
+#include "app/imagedialogs/image_pages_win.h"
+#include "app/imagedialogs/page_common_win.h"
+#include "app/imagedialogs/resize_units.h"
+#include "app/profiles/program_records.h"
+#include "framework/ui/dialog_helpers_win.h"
+
+namespace {
+
+constexpr int kWidthEdit = 1138;
+constexpr int kHeightEdit = 1137;
+constexpr int kUnitCombo = 1098;
+constexpr int kDpiEdit = 1135;
+constexpr int kAntiAliasCheck = 1032;
+constexpr int kAspectCheck = 1033;
+constexpr double kMinSide = 0.0001;
+constexpr double kMaxSide = 9999;
+constexpr int32_t kMaxDpi = 9999;
+constexpr LPARAM kShowWidth = 1;
+constexpr LPARAM kShowHeight = 2;
+
+bool Inches() { return gOptions.iUnits == 1; }
+
+ResizeFrame FrameOf(const PageState& state) {
+  return ResizeFrame{state.imageWidth, state.imageHeight, state.profile->iIGDpi, Inches()};
+}
+
+void InitControls(HWND page) {
+  const char* const units[] = {"pixel", Inches() ? "inch" : "cm", "%"};
+  for (const char* unit : units)
+    SendDlgItemMessageA(page, kUnitCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(unit));
+  for (int edit : {kWidthEdit, kHeightEdit, kDpiEdit})
+    SendDlgItemMessageA(page, edit, EM_LIMITTEXT, 12, 0);
+}
+
+// Lengths with decimals, pixels and percent as whole numbers; a 0 value
+// leaves its edit as it is.
+void ShowSide(HWND page, int edit, double value, WPARAM unit) {
+  if (value == 0) return;
+  if (unit == kUnitLength) SetDlgItemDouble(page, edit, value);
+  else SetDlgItemInteger(page, edit, int32_t(std::lround(value)));
+}
+
+void ShowUnits(HWND page, PageState* state, WPARAM unit, LPARAM sides) {
+  CFillingScope filling(state);
+  if (sides & kShowWidth) ShowSide(page, kWidthEdit, state->profile->fIGNewW, unit);
+  if (sides & kShowHeight) ShowSide(page, kHeightEdit, state->profile->fIGNewH, unit);
+}
+
+void Load(HWND page, PageState* state) {
+  ProfileRecord* p = state->profile;
+  const CImage* image = GetHistoryImage(giCurrentImage);
+  state->imageWidth = image ? image->GetWidth() : 0;
+  state->imageHeight = image ? image->GetHeight() : 0;
+  if (p->fIGAspect != 0) p->fIGAspect = AspectOfImage(state->imageWidth, state->imageHeight);
+  SendMessageA(page, kPageUnits, p->iIGUnit, kShowWidth | kShowHeight);
+  SendDlgItemMessageA(page, kUnitCombo, CB_SETCURSEL, p->iIGUnit, 0);
+  if (p->iIGDpi != 0) {
+    CFillingScope filling(state);
+    SetDlgItemInteger(page, kDpiEdit, p->iIGDpi);
+  }
+  CheckDlgItem(page, kAntiAliasCheck, p->iIGAntiAlias ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgItem(page, kAspectCheck, p->fIGAspect != 0 ? BST_CHECKED : BST_UNCHECKED);
+}
+
+// Typing a side stores it; with the aspect kept, the other side follows.
+void OnSideTyped(HWND page, PageState* state, int edit) {
+  ProfileRecord* p = state->profile;
+  const double value = GetDlgItemDouble(page, edit, kMinSide, kMaxSide, false);
+  if (gLastStatus != 0) return;
+  const bool width = edit == kWidthEdit;
+  (width ? p->fIGNewW : p->fIGNewH) = float(value);
+  if (p->fIGAspect == 0) return;
+  if (width) p->fIGNewH = float(HeightForWidth(value, p->fIGAspect, p->iIGUnit));
+  else p->fIGNewW = float(WidthForHeight(value, p->fIGAspect, p->iIGUnit));
+  SendMessageA(page, kPageUnits, p->iIGUnit, width ? kShowHeight : kShowWidth);
+}
+
+void OnDpiTyped(HWND page, PageState* state) {
+  const int32_t dpi = GetDlgItemInteger(page, kDpiEdit, 1, kMaxDpi, false);
+  if (gLastStatus == 0) state->profile->iIGDpi = int16_t(dpi);
+}
+
+void OnUnitChosen(HWND page, PageState* state) {
+  const LRESULT chosen = SendDlgItemMessageA(page, kUnitCombo, CB_GETCURSEL, 0, 0);
+  ProfileRecord* p = state->profile;
+  if (chosen < 0 || chosen == p->iIGUnit) return;
+  ConvertResizeSize(&p->fIGNewW, &p->fIGNewH, p->iIGUnit, int32_t(chosen), FrameOf(*state));
+  p->iIGUnit = uint8_t(chosen);
+  SendMessageA(page, kPageUnits, p->iIGUnit, kShowWidth | kShowHeight);
+}
+
+void OnAspectClicked(HWND page, PageState* state) {
+  ProfileRecord* p = state->profile;
+  p->fIGAspect = IsDlgItemChecked(page, kAspectCheck) ? AspectOfValues(p->fIGNewW, p->fIGNewH) : 0;
+}
+
+// An empty field is taken as its lower bound; anything else that is no
+// number stops the store at that field.
+bool ReadStoredNumber(HWND page, int edit, double minimum, double maximum, double* value) {
+  *value = ReadDoubleField(page, edit, minimum, maximum, true);
+  if (gLastStatus == kStatusFieldEmpty) ClearFieldError();
+  return !ShowFieldError(kNumberErrorText, page, edit);
+}
+
+void Store(HWND page, PageState* state) {
+  ProfileRecord* p = state->profile;
+  ClearFieldError();
+  double value;
+  if (!ReadStoredNumber(page, kWidthEdit, kMinSide, kMaxSide, &value)) return;
+  p->fIGNewW = float(value);
+  if (!ReadStoredNumber(page, kHeightEdit, kMinSide, kMaxSide, &value)) return;
+  p->fIGNewH = float(value);
+  if (!ReadStoredNumber(page, kDpiEdit, 0, kMaxDpi, &value)) return;
+  p->iIGDpi = int16_t(value);
+  p->iIGAntiAlias = IsDlgItemChecked(page, kAntiAliasCheck) ? 1 : 0;
+}
+
+void OnCommand(HWND page, PageState* state, WPARAM wParam) {
+  const int id = LOWORD(wParam);
+  const int code = HIWORD(wParam);
+  if (code == EN_CHANGE && !state->filling && HasFocus(page, id)) {
+    if (id == kWidthEdit || id == kHeightEdit) OnSideTyped(page, state, id);
+    else if (id == kDpiEdit) OnDpiTyped(page, state);
+  } else if (code == CBN_SELCHANGE && id == kUnitCombo) {
+    OnUnitChosen(page, state);
+  } else if (code == BN_CLICKED && id == kAspectCheck) {
+    OnAspectClicked(page, state);
+  }
+}
+
+}  // namespace
+
+INT_PTR CALLBACK ResizePageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    InitPageState(page, lParam);
+    InitControls(page);
+    return FALSE;
+  }
+  if (HandlePageCommon(page, message, wParam, lParam)) return TRUE;
+  PageState* state = GetPageState(page);
+  if (!state) return FALSE;
+  switch (message) {
+    case kPageLoad: Load(page, state); return TRUE;
+    case kPageStore: Store(page, state); return TRUE;
+    case kPageEnable: EnablePageControls(page, wParam != 0); return TRUE;
+    case kPageUnits: ShowUnits(page, state, wParam, lParam); return TRUE;
+    case WM_COMMAND: OnCommand(page, state, wParam); return TRUE;
+  }
+  return FALSE;
+}
