@@ -49,11 +49,13 @@ void Load(HWND page, PageState* state) {
 }
 
 // The five edits in order; the first invalid one stops the store (with the
-// error box unless quiet) and leaves the later fields as they were.
+// error box unless quiet) and leaves the later fields as they were. An edit
+// the user left alone keeps the record's value.
 void Store(HWND page, PageState* state, bool quiet) {
   ClearFieldError();
   for (const ColorRow& row : kRows) {
-    const int32_t value = ReadIntegerField(page, row.edit, kSliderMin, kSliderMax, true);
+    if (!WasEdited(page, row.edit)) continue;
+    const int32_t value = GetDlgItemInteger(page, row.edit, kSliderMin, kSliderMax, true);
     if (HasFieldError()) {
       if (!quiet) ShowFieldError(kNumberErrorText, page, row.edit);
       return;
@@ -69,6 +71,7 @@ void OnSlider(HWND page, PageState* state, HWND slider) {
     const int32_t position = int32_t(SendMessageA(slider, TBM_GETPOS, 0, 0));
     CFillingScope filling(state);
     SetDlgItemInteger(page, row.edit, SliderToValue(position));
+    MarkEdited(page, row.edit);
   }
 }
 

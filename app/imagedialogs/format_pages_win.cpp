@@ -138,10 +138,14 @@ void OnJpegCommand(HWND page, PageState* state, WPARAM wParam) {
   }
 }
 
+// An edit the user left alone keeps the record's quality; a typed one that
+// is empty or no number becomes 75, which is no error.
 void StoreJpeg(HWND page, PageState* state) {
   ClearFieldError();
+  if (!WasEdited(page, kJpegQualityEdit)) return;
   const int32_t quality = JpegQualityOfEdit(page);
   if (gLastStatus != 0) {
+    ClearFieldError();
     CFillingScope filling(state);
     SetDlgItemInteger(page, kJpegQualityEdit, quality);
   }

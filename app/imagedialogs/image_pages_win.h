@@ -35,16 +35,11 @@ DLGPROC GetImagePageProc(int pageId);
 // created hidden: its host shows it.
 HWND CreateImagePage(int pageId, ProfileRecord* profile, HWND parent, POINT at);
 
-// The program's field-error state, set by every read of a number field
-// (0 valid). When set: shows the error box with text textId over dialog,
-// selects the whole text of control and returns true; else false.
+// The program's field-error state: the framework's last reader status
+// (gLastStatus), 0 after a valid number; pages that refuse a field for
+// another reason set it non-zero after their own box. When set:
+// ShowFieldError shows the error box with text textId over dialog, selects
+// the whole text of control and returns true; else false.
 bool ShowFieldError(int textId, HWND dialog, int control);
 bool HasFieldError();
 void ClearFieldError();
-// Sets the field-error state from the framework's last reader status
-// (gLastStatus): clear for a valid number, set for an empty field or one
-// that is no number.
-void UpdateFieldError();
-// The framework's number readers followed by UpdateFieldError.
-int32_t ReadIntegerField(HWND dialog, int control, int32_t minimum, int32_t maximum, bool strict);
-double ReadDoubleField(HWND dialog, int control, double minimum, double maximum, bool strict);

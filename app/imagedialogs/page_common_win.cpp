@@ -50,3 +50,9 @@ bool HasFocus(HWND page, int control) {
   HWND window = GetDlgItem(page, control);
   return window && GetFocus() == window;
 }
+
+bool WasEdited(HWND page, int edit) {
+  return SendDlgItemMessageA(page, edit, EM_GETMODIFY, 0, 0) != 0;
+}
+
+void MarkEdited(HWND page, int edit) { SendDlgItemMessageA(page, edit, EM_SETMODIFY, TRUE, 0); }

@@ -32,6 +32,11 @@ bool HandlePageCommon(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 void EnablePageControls(HWND page, bool enable);
 // Whether the control has the keyboard focus (the user types into it).
 bool HasFocus(HWND page, int control);
+// Whether an edit's text changed since the page last wrote it: an edit the
+// user left alone keeps the record's exact value when the page is stored.
+bool WasEdited(HWND page, int edit);
+// Marks an edit the page wrote for the user (a slider's value) as changed.
+void MarkEdited(HWND page, int edit);
 
 // Marks the page's own writes for the life of the holder.
 class CFillingScope {

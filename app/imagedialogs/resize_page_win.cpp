@@ -101,10 +101,12 @@ void OnAspectClicked(HWND page, PageState* state) {
   p->fIGAspect = IsDlgItemChecked(page, kAspectCheck) ? AspectOfValues(p->fIGNewW, p->fIGNewH) : 0;
 }
 
-// An empty field is taken as its lower bound; anything else that is no
-// number stops the store at that field.
+// An edit the user left alone keeps the record's value (false, nothing
+// read); an empty field is taken as its lower bound; anything else that is
+// no number stops the store at that field (false with the box).
 bool ReadStoredNumber(HWND page, int edit, double minimum, double maximum, double* value) {
-  *value = ReadDoubleField(page, edit, minimum, maximum, true);
+  if (!WasEdited(page, edit)) return false;
+  *value = GetDlgItemDouble(page, edit, minimum, maximum, true);
   if (gLastStatus == kStatusFieldEmpty) ClearFieldError();
   return !ShowFieldError(kNumberErrorText, page, edit);
 }
@@ -113,12 +115,12 @@ void Store(HWND page, PageState* state) {
   ProfileRecord* p = state->profile;
   ClearFieldError();
   double value;
-  if (!ReadStoredNumber(page, kWidthEdit, kMinSide, kMaxSide, &value)) return;
-  p->fIGNewW = float(value);
-  if (!ReadStoredNumber(page, kHeightEdit, kMinSide, kMaxSide, &value)) return;
-  p->fIGNewH = float(value);
-  if (!ReadStoredNumber(page, kDpiEdit, 0, kMaxDpi, &value)) return;
-  p->iIGDpi = int16_t(value);
+  if (ReadStoredNumber(page, kWidthEdit, kMinSide, kMaxSide, &value)) p->fIGNewW = float(value);
+  if (HasFieldError()) return;
+  if (ReadStoredNumber(page, kHeightEdit, kMinSide, kMaxSide, &value)) p->fIGNewH = float(value);
+  if (HasFieldError()) return;
+  if (ReadStoredNumber(page, kDpiEdit, 0, kMaxDpi, &value)) p->iIGDpi = int16_t(value);
+  if (HasFieldError()) return;
   p->iIGAntiAlias = IsDlgItemChecked(page, kAntiAliasCheck) ? 1 : 0;
 }
 
