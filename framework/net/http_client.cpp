@@ -169,7 +169,8 @@ int CHttpClient::ReadBody() {
     if (result != kSocketOk || m_response.count != length) return Failed(kGetReceiveFailed);
     return kGetOk;
   }
-  // No length: the body runs to the close, within the limit.
+  // No length: the body runs to the close, within the limit. Over TLS only
+  // the closing alert is a close; a broken stream fails the read.
   int result = m_socket.ReceiveUntil(&m_response, nullptr, m_iBodyLimit + 1);
   if (Failed(kGetOk) == kGetStopped) return kGetStopped;
   if (result == kSocketEndedEmpty) return kGetOk;

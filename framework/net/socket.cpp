@@ -5,8 +5,12 @@
 
 #include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "framework/net/tls_trust.h"
@@ -24,6 +28,42 @@ constexpr int kConnectWaitMs = 50;
 constexpr int32_t kHandshakeLimitMs = 10000;
 constexpr int kCloseRetries = 200;
 constexpr int kCloseRetryMs = 50;
+
+// How often a connect looks at the stop byte while the lookup runs.
+constexpr int kLookupWaitMs = 10;
+
+std::atomic<HostLookupFunction> gHostLookup{nullptr};
+
+// What a connect and its lookup thread share. The system's lookup cannot be
+// stopped, so the connect may leave before it ends: whichever of the two
+// lets go last frees it.
+struct HostLookup {
+  std::mutex lock;
+  std::condition_variable ended;
+  bool finished = false;
+  bool found = false;
+  uint32_t address = 0;
+  char host[256] = {};
+};
+
+bool LookUpWith(const char* host, uint32_t* address) {
+  HostLookupFunction lookup = gHostLookup.load();
+  return lookup ? lookup(host, address) : NetResolveHost(host, address);
+}
+
+// A dotted address needs no lookup (nor a thread): its four numbers in
+// network byte order.
+uint32_t Ipv4LiteralAddress(const char* host) {
+  uint8_t bytes[4] = {};
+  int part = 0;
+  for (const char* p = host; *p && part < 4; ++p) {
+    if (*p == '.') ++part;
+    else bytes[part] = uint8_t(bytes[part] * 10 + (*p - '0'));
+  }
+  uint32_t address = 0;
+  memcpy(&address, bytes, 4);
+  return address;
+}
 
 int TlsVersion(int protocol) {
   switch (protocol) {
@@ -57,6 +97,8 @@ bool IsIpv4Literal(const char* host) {
   }
 }
 
+void SetHostLookup(HostLookupFunction lookup) { gHostLookup.store(lookup); }
+
 CSocket::CSocket() {}
 
 CSocket::~CSocket() { Close(); }
@@ -75,6 +117,7 @@ int CSocket::Connect(const char* host, int32_t port, int tlsProtocol, int timeou
   if (result != kSocketOk) return result;
   m_pending.count = 0;
   m_iPendingStart = 0;
+  m_bBroken = false;
   if (tlsProtocol != kTlsNone && StartTls(tlsProtocol) != kSocketOk) {
     CloseSocketOnly();
     return kSocketTlsFailed;
@@ -92,16 +135,18 @@ int CSocket::ConnectSocket(const char* host, int32_t port, int timeoutSeconds) {
     CloseSocketOnly();
     return kSocketFailed;
   }
-  if (!NetResolveHost(host, &address)) {
+  // The lookup counts toward the connect's time-out.
+  uint64_t start = NetNowMs();
+  uint64_t limit = uint64_t(timeoutSeconds > 0 ? timeoutSeconds : 0) * 1000;
+  int looked = LookUpHost(host, &address, start, limit);
+  if (looked != kSocketOk) {
     CloseSocketOnly();
-    return kSocketHostUnknown;
+    return looked;
   }
   if (!NetStartConnect(s, address, uint16_t(port))) {
     CloseSocketOnly();
     return kSocketConnectFailed;
   }
-  uint64_t start = NetNowMs();
-  uint64_t limit = uint64_t(timeoutSeconds > 0 ? timeoutSeconds : 0) * 1000;
   for (;;) {
     if (IsStopped()) break;
     int ready = NetWait(s, kNetWritable | kNetFailed, kConnectWaitMs);
@@ -117,6 +162,42 @@ int CSocket::ConnectSocket(const char* host, int32_t port, int timeoutSeconds) {
   }
   CloseSocketOnly();
   return kSocketTimedOut;
+}
+
+// 0, 4 (unknown host), or 6 when a stop or the time ran out first. The
+// lookup runs on a thread of its own that a stop leaves behind.
+int CSocket::LookUpHost(const char* host, uint32_t* address, uint64_t start, uint64_t limitMs) {
+  if (IsIpv4Literal(host)) {
+    *address = Ipv4LiteralAddress(host);
+    return kSocketOk;
+  }
+  std::shared_ptr<HostLookup> lookup = std::make_shared<HostLookup>();
+  snprintf(lookup->host, sizeof(lookup->host), "%s", host);
+  try {
+    std::thread([lookup] {
+      uint32_t found = 0;
+      bool known = LookUpWith(lookup->host, &found);
+      std::lock_guard<std::mutex> hold(lookup->lock);
+      lookup->found = known;
+      lookup->address = found;
+      lookup->finished = true;
+      lookup->ended.notify_all();
+    }).detach();
+  } catch (const std::system_error&) {
+    // No thread to be had: the lookup runs here, unstoppable as before.
+    return LookUpWith(host, address) ? kSocketOk : kSocketHostUnknown;
+  }
+  std::unique_lock<std::mutex> hold(lookup->lock);
+  for (;;) {
+    if (lookup->finished) {
+      *address = lookup->address;
+      return lookup->found ? kSocketOk : kSocketHostUnknown;
+    }
+    uint64_t now = NetNowMs();
+    if (IsStopped() || now - start >= limitMs || (m_ullDeadlineMs && now >= m_ullDeadlineMs))
+      return kSocketTimedOut;
+    lookup->ended.wait_for(hold, std::chrono::milliseconds(kLookupWaitMs));
+  }
 }
 
 int CSocket::StartTls(int protocol) {
@@ -276,8 +357,14 @@ int CSocket::ReceiveFromNetwork(uint8_t* buffer, int count) {
     int error = SSL_get_error(m_pSsl, n);
     int want = error == SSL_ERROR_WANT_READ ? kNetReadable
                : error == SSL_ERROR_WANT_WRITE ? kNetWritable : 0;
-    // The peer's close, with or without its closing alert, ends the data.
-    if (want == 0) return -1;
+    // Only the peer's closing alert ends the data whole. A record that fails
+    // its check, or a close without the alert, may have cut it anywhere: an
+    // attacker on the way can do either.
+    if (error == SSL_ERROR_ZERO_RETURN) return -1;
+    if (want == 0) {
+      m_bBroken = true;
+      return -1;
+    }
     if (attempt == 1) return 0;
     int ready = NetWait(m_hSocket, want, kTransferWaitMs);
     if (ready < 0) return -1;
@@ -299,6 +386,7 @@ int CSocket::ReceiveUntil(CByteBuffer* out, const char* delimiter, int32_t maxLe
     int n = want > 0 ? Receive(chunk, want) : 0;
     if (n < 0) {
       if (IsStopped()) return kSocketStopped;
+      if (m_bBroken) return kSocketFailed;
       return out->count > 0 ? kSocketOk : kSocketEndedEmpty;
     }
     if (n == 0 && want > 0) continue;

@@ -50,18 +50,21 @@ class CSocket {
   // Sends `length` bytes (0: a zero-terminated text).
   int Send(const void* data, int length);
   // Up to `count` bytes; 0 when nothing is there yet (after a wait of up to
-  // 10 ms), -1 when the connection ended or failed.
+  // 10 ms), -1 when the connection ended or failed (IsBroken tells which).
   int Receive(void* buffer, int count);
   // Fills `out` (emptied first) until `delimiter` has arrived (the bytes
   // after it are kept for the next receive), `maxLength` bytes are there
   // (-1: no limit), or the connection ends (0 when something arrived, else
-  // 12).
+  // 12). A TLS stream that broke instead of ending gives 1.
   int ReceiveUntil(CByteBuffer* out, const char* delimiter, int32_t maxLength);
   // 3 when not connected, 0 when closed, 1 when the socket would not close.
   int Close();
 
   bool IsConnected() const { return m_hSocket != kNoSocket; }
   int GetTlsProtocol() const { return m_iTlsProtocol; }
+  // The TLS stream failed (a damaged record, or a close without the closing
+  // alert) rather than ended.
+  bool IsBroken() const { return m_bBroken; }
   void SetStopFlag(const std::atomic<uint8_t>* stop) { m_pStop = stop; }
   bool IsStopped() const { return m_pStop && m_pStop->load(std::memory_order_relaxed) != 0; }
   // Longest time without progress in a send or a receive.
@@ -72,6 +75,7 @@ class CSocket {
  private:
   bool OutOfTime(uint64_t lastProgressMs) const;
   int ConnectSocket(const char* host, int32_t port, int timeoutSeconds);
+  int LookUpHost(const char* host, uint32_t* address, uint64_t start, uint64_t limitMs);
   int Handshake();
   int SendPiece(const uint8_t* data, int length);
   int ReceiveFromNetwork(uint8_t* buffer, int count);
@@ -90,6 +94,7 @@ class CSocket {
   SSL_CTX* m_pContext = nullptr;
   SSL* m_pSsl = nullptr;
   bool m_bTlsLibraryReady = false;
+  bool m_bBroken = false;
   uint64_t m_ullDeadlineMs = 0;
   char m_szHost[256] = {};
 };
@@ -97,3 +102,8 @@ class CSocket {
 // True for a dotted IPv4 address, which is neither sent as the TLS server
 // name nor matched as a DNS name.
 bool IsIpv4Literal(const char* host);
+
+// The host lookup every connect uses (the system's, NetResolveHost); tests
+// put a slow one in its place. Null restores the system's.
+using HostLookupFunction = bool (*)(const char* host, uint32_t* address);
+void SetHostLookup(HostLookupFunction lookup);

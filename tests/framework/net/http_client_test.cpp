@@ -289,6 +289,27 @@ TEST_F(HttpClientTest, BodiesAreWholeOrAnError) {
   EXPECT_LE(client.m_response.capacity, 4096);
 }
 
+TEST_F(HttpClientTest, ATlsBodyDamagedOnTheWayIsNeverASuccess) {
+  // 70,005 bytes without a length, direct and through proxies that flip one
+  // bit of the server's stream, or cut it, 40,000 bytes in.
+  CHttpClient reference;
+  ASSERT_EQ(0, reference.Get(server->Url("good", "/bytes/70005").c_str(), nullptr, nullptr,
+                             nullptr, 0, true));
+  const std::string whole = Body(reference);
+  ASSERT_EQ(70005u, whole.size());
+  struct Case {
+    const char* listener;
+    int result;
+  } cases[] = {{"good", 0}, {"flipped", 101}, {"cut", 101}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.listener);
+    CHttpClient client;
+    EXPECT_EQ(c.result, client.Get(server->Url(c.listener, "/unframed/70005").c_str(), nullptr,
+                                   nullptr, nullptr, 0, true));
+    EXPECT_EQ(c.result == 0 ? whole : std::string(), Body(client));
+  }
+}
+
 TEST_F(HttpClientTest, StatusesAndRedirects) {
   const std::string plain = std::to_string(server->Port("plain"));
   const std::string good = std::to_string(server->Port("good"));
@@ -408,22 +429,35 @@ TEST_F(HttpClientTest, BadAddressesRefusedPortsAndSlowServersEndInTime) {
   }
 }
 
+// A resolver that never answers for one name (it gives up after 3 s, so
+// that its threads end); every other name as the system resolves it.
+const char kStalledName[] = "lookup.stalls.invalid";
+bool StallingLookup(const char* host, uint32_t* address) {
+  if (strcmp(host, kStalledName) != 0) return NetResolveHost(host, address);
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  return false;
+}
+
 TEST_F(HttpClientTest, AStopFromAnotherThreadEndsEveryWait) {
   const std::string stalledHandshake = "https://localhost:" + std::to_string(server->Port("silent")) + "/";
+  const std::string stalledLookup = std::string("http://") + kStalledName + "/";
+  SetHostLookup(StallingLookup);
   struct Case {
     const char* what;
     std::string url;
+    double withinMs;
   } cases[] = {
-      {"plain trickle", server->Url("plain", "/trickle")},
-      {"TLS trickle", server->Url("good", "/trickle")},
-      {"stalled handshake", stalledHandshake},
+      {"plain trickle", server->Url("plain", "/trickle"), 150},
+      {"TLS trickle", server->Url("good", "/trickle"), 150},
+      {"stalled handshake", stalledHandshake, 150},
+      {"stalled lookup", stalledLookup, 100},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     // Every try must end stopped; the delay counts the best of three, so
     // that a busy machine's scheduling is not taken for the client's.
     double best = 1e9;
-    for (int attempt = 0; attempt < 3 && best >= 150; ++attempt) {
+    for (int attempt = 0; attempt < 3 && best >= c.withinMs; ++attempt) {
       std::atomic<uint8_t> stop{0};
       CHttpClient client;
       client.SetAbortFlag(&stop);
@@ -443,8 +477,9 @@ TEST_F(HttpClientTest, AStopFromAnotherThreadEndsEveryWait) {
       EXPECT_EQ(0, client.GetBodyLength());
       EXPECT_FALSE(client.m_socket.IsConnected());
     }
-    EXPECT_LT(best, 150);
+    EXPECT_LT(best, c.withinMs);
   }
+  SetHostLookup(nullptr);
 }
 
 TEST_F(HttpClientTest, TheSocketHandsOutPutBackBytesFirst) {

@@ -3,7 +3,9 @@
 
 Several listeners on ports chosen by the system: plain HTTP, TLS with a
 good certificate, with a wrong name, expired, self-signed, of another CA,
-TLS 1.0 and 1.1 only, and a silent port that accepts and never answers. The ports go
+TLS 1.0 and 1.1 only, a silent port that accepts and never answers, and two
+proxies in front of the good TLS listener that damage what it sends (one
+bit flipped, or the stream cut, at byte 40,000). The ports go
 to <out>/ports.txt; every request (raw bytes), its listener, TLS version
 and server name go to <out>/requests.log before the answer is sent, so a
 test that has its answer can read what was asked.
@@ -156,6 +158,9 @@ def route(listener, path, query, conn):
         send_slowly(conn, text, pause)
     elif first == 'bytes':
         conn.sendall(plain(200, pattern_bytes(int(parts[1]))))
+    elif first == 'unframed':
+        # The same bytes without a length: the body ends with the connection.
+        conn.sendall(response(200, pattern_bytes(int(parts[1]))))
     elif first == 'status':
         code = int(parts[1])
         conn.sendall(plain(code, b'status body\n'))
@@ -246,6 +251,13 @@ def serve_connection(listener, conn, context):
         pass
     finally:
         try:
+            if isinstance(conn, ssl.SSLSocket):
+                # A TLS body without a length ends with the closing alert.
+                conn.settimeout(1)
+                conn.unwrap()
+        except (OSError, ssl.SSLError, ValueError):
+            pass
+        try:
             conn.close()
         except OSError:
             pass
@@ -278,6 +290,56 @@ def listen(name, context):
     threading.Thread(target=accept_loop, daemon=True).start()
 
 
+def tamper_proxy(name, mode, at=40000):
+    """A listener that passes everything to and from the good TLS listener,
+    except byte `at` of the server's stream: "flip" inverts one of its bits,
+    "cut" ends both connections just before it."""
+    def pump(source, target, tamper):
+        seen = 0
+        try:
+            while True:
+                data = source.recv(65536)
+                if not data:
+                    break
+                if tamper and seen <= at < seen + len(data):
+                    i = at - seen
+                    if mode == 'cut':
+                        target.sendall(data[:i])
+                        break
+                    data = data[:i] + bytes([data[i] ^ 0x10]) + data[i + 1:]
+                seen += len(data)
+                target.sendall(data)
+        except OSError:
+            pass
+        for s in (source, target):
+            try:
+                s.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+
+    def serve(client):
+        try:
+            upstream = socket.create_connection(('127.0.0.1', PORTS['good']))
+        except OSError:
+            client.close()
+            return
+        threading.Thread(target=pump, args=(client, upstream, False), daemon=True).start()
+        pump(upstream, client, True)
+        client.close()
+        upstream.close()
+
+    server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    server.bind(('127.0.0.1', 0))
+    server.listen(16)
+    PORTS[name] = server.getsockname()[1]
+
+    def accept_loop():
+        while True:
+            conn, _ = server.accept()
+            threading.Thread(target=serve, args=(conn,), daemon=True).start()
+    threading.Thread(target=accept_loop, daemon=True).start()
+
+
 def unused_port():
     probe = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     probe.bind(('127.0.0.1', 0))
@@ -304,6 +366,8 @@ def main():
     listen('selfsigned', tls_context(args.certs, 'selfsigned.pem'))
     listen('otherca', tls_context(args.certs, 'otherleaf.pem'))
     listen('old', tls_context(args.certs, 'good.pem', old=True))
+    tamper_proxy('flipped', 'flip')
+    tamper_proxy('cut', 'cut')
     PORTS['refused'] = unused_port()
     info = dict(PORTS)
     info['ca'] = os.path.abspath(os.path.join(args.certs, 'ca.pem'))
