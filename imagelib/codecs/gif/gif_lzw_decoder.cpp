@@ -130,7 +130,9 @@ int CGifLzwDecoder::Decode(CRasterReadBuffer* in, int32_t lineWidth, CGifRowWrit
           code = oldCode;
           mStack[top++] = uint8_t(firstChar);
         }
-        while (code >= table.firstFree && top < kStackLimit) {
+        // A code of this width stands for at most topSlot pixels.
+        const int limit = table.topSlot - 1 < kStackLimit ? table.topSlot - 1 : kStackLimit;
+        while (code >= table.firstFree && top < limit) {
           mStack[top++] = mSuffix[code];
           code = mPrefix[code];
         }

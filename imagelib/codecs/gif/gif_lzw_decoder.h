@@ -7,15 +7,16 @@
 // table slot ("bad code") is counted and decoded as the previous string plus
 // its first character; strings are cut at 4094 entries, so neither the
 // string stack nor the line is ever overrun, whatever the prefix table holds.
+// A code of n bits gives at most 2^n pixels, as sound data can: a damaged
+// table whose prefixes run in circles is cut there too.
 #include <cstdint>
 
 class CRasterReadBuffer;
 class CGifRowWriter;
 
-// One LZW code string expands to at most this many pixels (the stack limit
-// plus two), and a code is at least 3 bits long: no GIF data byte can give
-// more pixels than this.
-constexpr int64_t kGifMaxPixelsPerByte = 4095 * 8 / 3;
+// A code of n bits gives at most 2^n pixels, so the 12-bit codes give the
+// most per byte: 4096 pixels for every 12 bits, rounded up.
+constexpr int64_t kGifMaxPixelsPerByte = (4096 * 8 + 11) / 12;
 
 class CGifLzwDecoder {
  public:

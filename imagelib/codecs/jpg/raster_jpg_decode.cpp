@@ -17,6 +17,9 @@ namespace {
 // the largest image the library accepts. (libjpeg's field is a long, 32 bits
 // on Windows.)
 constexpr long kLibjpegMemoryLimit = 0x7FFFFFFFL;
+// What libjpeg may take for an arithmetic-coded file whose data could not
+// fill its picture were it Huffman-coded (see CheckOutputSize).
+constexpr long kShortArithmeticMemoryLimit = 64L << 20;
 
 // A real file has far fewer scans; a file that repeats one scan thousands of
 // times would otherwise keep libjpeg decoding it again and again.
@@ -140,8 +143,11 @@ void CRasterJPG::ApplyDecodeOptions(j_decompress_ptr cinfo) {
 // rows within the library's limit, and the frame within what the rest of
 // the stream could describe. Huffman coding spends at least one bit on each
 // 8x8 block of a component; a file that declares more blocks than its bytes
-// could hold is a header without its image. (Arithmetic coding can describe
-// a flat image of any size in a few bytes: there only the limits hold.)
+// could hold is a header without its image. Arithmetic coding can describe a
+// flat picture of any size in a few hundred bytes (a blank screenshot
+// saved so), so such a file is read; but libjpeg's own memory is then held
+// to kShortArithmeticMemoryLimit, and a progressive or multi-scan one that
+// would keep all its coefficients is refused before they are allocated.
 bool CRasterJPG::CheckOutputSize(j_decompress_ptr cinfo, CJpegFileManager* manager) {
   const uint32_t bpp = cinfo->output_components == 1 ? 8 : 24;
   if (DibRowBytes(int32_t(cinfo->output_width), bpp) * cinfo->output_height >
@@ -149,7 +155,6 @@ bool CRasterJPG::CheckOutputSize(j_decompress_ptr cinfo, CJpegFileManager* manag
     SetErrorText("RASTER_MAX_MEMORY exceeded");
     return false;
   }
-  if (cinfo->arith_code) return true;
   uint64_t fewestBlocks = UINT64_MAX;
   for (int c = 0; c < cinfo->num_components; ++c) {
     const jpeg_component_info& component = cinfo->comp_info[c];
@@ -157,11 +162,13 @@ bool CRasterJPG::CheckOutputSize(j_decompress_ptr cinfo, CJpegFileManager* manag
     if (blocks < fewestBlocks) fewestBlocks = blocks;
   }
   const int64_t left = manager->BytesLeft();
-  if (left >= 0 && uint64_t(left) * 8 < fewestBlocks) {
-    SetErrorText(kTooShort);
-    return false;
+  if (left < 0 || uint64_t(left) * 8 >= fewestBlocks) return true;
+  if (cinfo->arith_code) {
+    cinfo->mem->max_memory_to_use = kShortArithmeticMemoryLimit;
+    return true;
   }
-  return true;
+  SetErrorText(kTooShort);
+  return false;
 }
 
 // Exif's resolution where it has a usable one, per axis; else JFIF's.

@@ -123,12 +123,19 @@ void CRasterTIF::ReadResolution(TIFF* tiff) {
 // Nothing is allocated for a page before its data could fill it: the most
 // the whole stream can decode to, by the page's compression, must reach the
 // decoded size of the page. A few header bytes cannot commit a gigabyte.
+// Tiles are decoded whole, so a tiled page counts as the page rounded up to
+// its tile grid: one tile of 32768 x 32768 is a gigabyte for a 1 x 1 page.
 bool CRasterTIF::CheckDataCanFill(const TiffPage& page, CRasterFile* file) {
   const int32_t size = file->Size();
   if (size < 0) return true;
   const uint64_t sampleBits = uint64_t(page.samples) * page.bits;
-  const uint64_t scanline = (uint64_t(page.width) * sampleBits + 7) / 8;
-  const uint64_t decoded = scanline * page.height;
+  uint64_t width = page.width, height = page.height;
+  if (page.tiled) {
+    width = (width + page.tileWidth - 1) / page.tileWidth * page.tileWidth;
+    height = (height + page.tileLength - 1) / page.tileLength * page.tileLength;
+  }
+  const uint64_t scanline = (width * sampleBits + 7) / 8;
+  const uint64_t decoded = scanline * height;
   const uint64_t limit = TiffExpansionLimit(page, scanline);
   if (decoded / limit > uint64_t(size)) return Fail(kTooShort);
   return true;
@@ -237,7 +244,9 @@ bool CRasterTIF::ReadConverted(TIFF* tiff, const TiffPage& page) {
   const uint64_t lineBytes = TIFFScanlineSize64(tiff);
   // The converters read at most one line of samples of the page's width.
   if (lineBytes * 8 < uint64_t(page.width) * page.samples * page.bits) return Fail(kCorrupted);
-  const uint32_t bandRows = page.tiled ? page.tileLength : page.rowsPerStrip;
+  // A band holds one strip or one row of tiles, cut to the page's height.
+  uint32_t bandRows = page.tiled ? page.tileLength : page.rowsPerStrip;
+  if (bandRows > page.height) bandRows = page.height;
   Buffer band = Allocate(uint64_t(bandRows) * lineBytes);
   if (!band) return Fail(kNoMemory);
   uint64_t tileBytes = 0, tileRowBytes = 0;
