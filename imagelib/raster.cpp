@@ -157,9 +157,10 @@ bool CRaster::Copy(const CRaster& source, bool copyPixels, bool copySelection, b
   Destroy();
   info = source.info;
   header = source.header;
-  // Only this image's own (now empty) side arrays count.
+  // Only this image's own (now empty) side arrays count; a count without
+  // frames is the file's and comes along.
   info.ghostOf = nullptr;
-  info.frameCount = 0;
+  info.frameCount = source.frames ? 0 : source.info.frameCount;
   info.layerCount = 0;
   info.lastValid = 0;
   info.pixels = nullptr;
@@ -216,7 +217,9 @@ void CRaster::CopyInfo(const CRaster& source) {
   info = source.info;
   info.ghostOf = nullptr;
   info.pixels = nullptr;
-  info.frameCount = frameCount;
+  // A frame array's count stays with its array; a count without one is the
+  // file's, which an operation's result keeps.
+  if (frames || source.frames) info.frameCount = frameCount;
   info.layerCount = layerCount;
 }
 

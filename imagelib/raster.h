@@ -64,7 +64,9 @@ struct CRasterInfo {
   float jpegQuality = 90.0f;
   BYTE jpegScale = 1;
   int32_t frameIndex = 0;        // frame the GIF and ICO decoders read
-  int32_t frameCount = 0;        // entries of CRaster::frames
+  // Entries of CRaster::frames; without that array, the frames a decoder
+  // found in the file, which copies and operation results keep.
+  int32_t frameCount = 0;
   int32_t frameDelay = 0;
   int32_t xDpi = 96;
   int32_t yDpi = 96;

@@ -33,6 +33,16 @@ int32_t MetaFrame(const std::string& name) {
   return 0;
 }
 
+// The file's frame count, also after the operations that build a new
+// picture: copying, mirroring, both quarter turns and resampling.
+void ExpectFrameCount(const CRaster& image, int32_t count) {
+  EXPECT_EQ(image.GetNumFrames(), count);
+  CRaster changed(image);
+  ASSERT_TRUE(changed.Mirror() && changed.RotateLeft() && changed.RotateRight() &&
+              changed.Resample(5, 3, InterpNearest, OverflowRepeat));
+  EXPECT_EQ(changed.GetNumFrames(), count);
+}
+
 void CheckMeta(const CGifProbe& image, const std::string& name) {
   std::ifstream in(FixturePath(name + ".meta"));
   std::string key;
@@ -52,7 +62,7 @@ void CheckMeta(const CGifProbe& image, const std::string& name) {
     else if (key == "loop")
       EXPECT_EQ(image.GetLoopCount(), value);
     else if (key == "frames")
-      EXPECT_EQ(image.GetNumFrames(), value);
+      ExpectFrameCount(image, value);
     else if (key == "bpp")
       EXPECT_EQ(image.GetBpp(), value);
     else if (key == "bkgnd")
