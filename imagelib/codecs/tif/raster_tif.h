@@ -3,7 +3,8 @@
 // index; the frame count becomes the number of pages): grey, palette, two
 // samples and CIE L*a*b* in strips or tiles through the codec's own
 // converters; RGB, CMYK, YCbCr, Log, planar and extra-sample files through
-// libtiff's RGBA reader (8-bit contiguous RGB straight from the strips).
+// libtiff's RGBA reader (8-bit contiguous RGB straight from the strips; the
+// colours beside an unassociated alpha as stored, not multiplied by it).
 // The orientation tag is applied. Encoding writes one page at the image's
 // own depth.
 //

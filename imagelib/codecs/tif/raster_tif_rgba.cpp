@@ -22,6 +22,19 @@ struct FreeDeleter {
   void operator()(void* p) const { std::free(p); }
 };
 
+// libtiff's reader multiplies 8-bit colours stored beside an unassociated
+// alpha by that alpha; the picture keeps the colours as stored, as it does
+// for a PNG with alpha. The same walk as libtiff's own routine, without the
+// multiplication.
+void PutStoredRgb(TIFFRGBAImage* image, uint32_t* to, uint32_t, uint32_t, uint32_t width,
+                  uint32_t height, int32_t fromSkew, int32_t toSkew, unsigned char* from) {
+  const int32_t samples = image->samplesperpixel;
+  for (; height > 0; --height, to += toSkew, from += fromSkew * samples) {
+    for (uint32_t x = 0; x < width; ++x, from += samples)
+      *to++ = uint32_t(from[0]) | uint32_t(from[1]) << 8 | uint32_t(from[2]) << 16 | 0xFF000000u;
+  }
+}
+
 class CRgbaImage {
  public:
   CRgbaImage() { std::memset(&mImage, 0, sizeof mImage); }
@@ -34,6 +47,10 @@ class CRgbaImage {
     char message[1024] = {};
     if (!TIFFRGBAImageOK(tiff, message)) return false;
     mBegun = TIFFRGBAImageBegin(&mImage, tiff, 1, message) != 0;
+    if (mBegun && mImage.alpha == EXTRASAMPLE_UNASSALPHA && mImage.isContig &&
+        mImage.photometric == PHOTOMETRIC_RGB && mImage.bitspersample == 8 &&
+        mImage.samplesperpixel >= 4)
+      mImage.put.contig = PutStoredRgb;
     return mBegun;
   }
   TIFFRGBAImage* Get() { return &mImage; }

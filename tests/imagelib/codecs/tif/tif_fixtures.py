@@ -126,6 +126,17 @@ def rgba_reference(path):
     return rgb
 
 
+def unassociated_rgb(path, rgb):
+    """The colours stored beside an unassociated alpha, as PIL and
+    ImageMagick read them (libtiff's RGBA reader multiplies them by it)."""
+    with Image.open(path) as im:
+        pil = np.array(im.convert('RGB'))
+    magick = magick_rgb([path, '-alpha', 'off'], rgb.shape[1], rgb.shape[0])
+    if not (np.array_equal(pil, rgb) and np.array_equal(magick, rgb)):
+        cf.fail(path + ': PIL or ImageMagick reads other colours than were stored')
+    return rgb
+
+
 def magick_rgb(args, w, h):
     raw = run(['/usr/bin/convert'] + args + ['-depth', '8', 'rgb:-'])
     return np.frombuffer(raw, np.uint8).reshape(h, w, 3)
@@ -147,11 +158,12 @@ def colour_cases(c, rng):
             cf.fail(name + ': libtiff reads other pixels than were written')
         c.expect(name, expected, ['bpp 24', 'option %d' % option])
     rgba = np.dstack([rgb, rng.integers(0, 256, rgb.shape[:2])]).astype(np.uint8)
-    for name, extra in (('rgba_unassoc', (2,)), ('rgba_assoc', (1,))):
-        path = c.write(name, tiff_bytes(rgba, 8, 2, extra=extra, rows_per_strip=5))
-        c.expect(name, rgba_reference(path), ['bpp 24'])
-    c.expect('rgba_tiled', rgba_reference(c.copy('rgba_tiled', 'rgba_unassoc', ['-t', '-w', '16', '-l', '16'])),
-             ['bpp 24'])
+    path = c.write('rgba_unassoc', tiff_bytes(rgba, 8, 2, extra=(2,), rows_per_strip=5))
+    c.expect('rgba_unassoc', unassociated_rgb(path, rgb), ['bpp 24'])
+    path = c.write('rgba_assoc', tiff_bytes(rgba, 8, 2, extra=(1,), rows_per_strip=5))
+    c.expect('rgba_assoc', rgba_reference(path), ['bpp 24'])
+    path = c.copy('rgba_tiled', 'rgba_unassoc', ['-t', '-w', '16', '-l', '16'])
+    c.expect('rgba_tiled', unassociated_rgb(path, rgb), ['bpp 24'])
     src = c.fx.path('photo.ppm')
     Image.fromarray(picture(rng, 64, 40)).save(src)
     for name, args in (('cmyk', ['-colorspace', 'CMYK']), ('ycbcr_jpeg', ['-compress', 'JPEG']),
@@ -290,8 +302,8 @@ def orientation_cases(c, rng):
     """Tag 274 = 1..8 set by tiffset. Uncompressed pages: ImageMagick's
     -auto-orient shows each, and must agree with the model of the tag. JPEG
     and alpha pages: ImageMagick reads them through libtiff's RGBA reader,
-    which flips them already, so the model over the stored pixels is the
-    reference."""
+    which flips them already, so the model over the stored pixels (as PIL
+    and ImageMagick read the page of orientation 1) is the reference."""
     rgb = picture(rng, 23, 14)
     cmap = rng.integers(0, 65536, (256, 3))
     v = rng.integers(0, 256, (14, 23, 1))
@@ -318,7 +330,7 @@ def orientation_cases(c, rng):
                 meta = ['frames %d' % im.n_frames]
             if data is None or kind == 'rgba':
                 if o == 1:
-                    stored = rgba_reference(path)
+                    stored = rgba_reference(path) if data is None else unassociated_rgb(path, rgb)
                 c.expect(name, np.ascontiguousarray(oriented(stored, o)), meta)
                 continue
             shown = magick_rgb([path, '-auto-orient'], w, h)
