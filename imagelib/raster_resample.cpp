@@ -26,6 +26,15 @@ CMallocBlock<T> MallocBlock(size_t count) {
   return CMallocBlock<T>(static_cast<T*>(malloc(count * sizeof(T))), &free);
 }
 
+// The source pixel nearest to destination pixel k of an axis. A position
+// exactly between two pixels takes the later one as the picture is shown,
+// from the left and from the top, as other programs do; fromEnd counts the
+// stored rows, which run from the bottom.
+int32_t NearestIndex(int32_t k, int32_t size, int32_t sourceSize, double scale, bool fromEnd) {
+  if (!fromEnd) return int32_t((k + 0.5) * scale - 0.5 + 0.5);
+  return sourceSize - 1 - int32_t((size - 1 - k + 0.5) * scale - 0.5 + 0.5);
+}
+
 // One source pixel's share of a destination coordinate; index -1 stands for
 // a position outside the image that reads the overflow colour.
 struct CTap {
@@ -40,8 +49,10 @@ class CAxisWeights {
     free(mFirst);
     free(mTaps);
   }
+  // fromEnd: the axis runs the other way round as the picture is shown (the
+  // stored rows, from the bottom).
   bool Build(int32_t sourceSize, int32_t size, double scale, int32_t method, int32_t overflow,
-             bool area);
+             bool area, bool fromEnd);
   const CTap* Taps(int32_t k) const { return mTaps + mFirst[k]; }
   int32_t Count(int32_t k) const { return mFirst[k + 1] - mFirst[k]; }
   // Every destination coordinate takes exactly one source pixel whole.
@@ -100,10 +111,6 @@ bool CAxisWeights::Add(int32_t index, double weight) {
 // The kernel's taps for a sample at centre, as GetPixelColorInterpolated
 // weighs them.
 void CAxisWeights::AddPoint(double centre) {
-  if (mMethod == InterpNearest) {
-    Add(int32_t(centre + 0.5), 1.0);
-    return;
-  }
   const int32_t below = CellBelow(centre);
   if (mMethod == InterpBilinear) {
     const double t = centre - below;
@@ -122,7 +129,7 @@ void CAxisWeights::AddPoint(double centre) {
 }
 
 bool CAxisWeights::Build(int32_t sourceSize, int32_t size, double scale, int32_t method,
-                         int32_t overflow, bool area) {
+                         int32_t overflow, bool area, bool fromEnd) {
   mSourceSize = sourceSize;
   mMethod = EffectiveMethod(method);
   mOverflow = overflow;
@@ -131,7 +138,9 @@ bool CAxisWeights::Build(int32_t sourceSize, int32_t size, double scale, int32_t
   for (int32_t k = 0; k < size; ++k) {
     mFirst[k] = int32_t(mCount);
     const double centre = (k + 0.5) * scale - 0.5;
-    if (!area) {
+    if (!area && mMethod == InterpNearest) {
+      Add(NearestIndex(k, size, sourceSize, scale, fromEnd), 1.0);
+    } else if (!area) {
       AddPoint(centre);
     } else {
       // Each pixel by the part of it the area covers.
@@ -175,7 +184,9 @@ bool CRaster::Resample(int32_t newWidth, int32_t newHeight, int32_t method, int3
     // pixel by pixel.
     for (int32_t y = 0; y < newHeight; ++y) {
       if (StopRequested(y, newHeight)) return false;
-      const float cy = float((y + 0.5) * yScale - 0.5);
+      const float cy = enlarging && EffectiveMethod(method) == InterpNearest
+                           ? float(NearestIndex(y, newHeight, height, yScale, true))
+                           : float((y + 0.5) * yScale - 0.5);
       for (int32_t x = 0; x < newWidth; ++x) {
         const float cx = float((x + 0.5) * xScale - 0.5);
         result.SetPixelColorUnchecked(
@@ -198,8 +209,8 @@ bool CRaster::Resample(int32_t newWidth, int32_t newHeight, int32_t method, int3
   float* const sums = sumsBlock.get();
   BYTE* const expanded = IsIndexed() ? expandedBlock.get() : nullptr;
   if (!line || !sums || (IsIndexed() && !expanded) ||
-      !columns.Build(width, newWidth, xScale, method, overflow, !enlarging) ||
-      !rows.Build(height, newHeight, yScale, method, overflow, !enlarging)) {
+      !columns.Build(width, newWidth, xScale, method, overflow, !enlarging, false) ||
+      !rows.Build(height, newHeight, yScale, method, overflow, !enlarging, true)) {
     SetErrorText("Resample can't allocate memory");
     return false;
   }

@@ -33,13 +33,14 @@ FILTERS = raster_dump.MAGICK_FILTERS
 
 
 def magick(rgb, w, h, args):
-    """ImageMagick's resize, run in the library's row order (rows from the
-    bottom), so that positions exactly between two pixels pick alike."""
+    """ImageMagick's resize of the picture as it is shown (rows from the
+    top): nearest neighbour must pick as it does where a position lies
+    exactly between two rows."""
     png = c.path("resample_magick_in.png")
-    Image.fromarray(rgb[::-1]).save(png)
+    Image.fromarray(rgb).save(png)
     out = subprocess.run([raster_dump.CONVERT, png, *args, "-resize", "%dx%d!" % (w, h),
                           "-depth", "8", "rgb:-"], check=True, capture_output=True).stdout
-    return np.frombuffer(out, np.uint8).reshape(h, w, 3)[::-1]
+    return np.frombuffer(out, np.uint8).reshape(h, w, 3)
 
 
 def bessel_j1(x):
@@ -111,10 +112,12 @@ def weights(method, n_src, n_dst):
 
 
 def model(method, rgb, w, h):
-    """Both passes of the library's resampler in numpy (rows from the
-    bottom), truncated last; also where either order of two clamped passes
-    would have clipped."""
-    rows, cols = weights(method, rgb.shape[0], h)[::-1, ::-1], weights(method, rgb.shape[1], w)
+    """Both passes of the library's resampler in numpy (the kernels' rows
+    from the bottom, nearest neighbour's from the top), truncated last; also
+    where either order of two clamped passes would have clipped."""
+    rows, cols = weights(method, rgb.shape[0], h), weights(method, rgb.shape[1], w)
+    if method != 1:
+        rows = rows[::-1, ::-1]
     img = rgb.astype(np.float64).transpose(2, 0, 1)  # channel, row, column
     horizontal_first = img @ cols.T
     vertical_first = rows @ img
@@ -173,8 +176,7 @@ def check_case(words, source, file):
         d = np.abs(o - want).max()
         c.check(d <= 1, "%s: off by %.2f from numpy's 3x3 means" % (name, d))
     elif op == "nearest_half":
-        # In the library's row order, as above.
-        want = np.asarray(Image.fromarray(s[::-1]).resize((w, h), Image.Resampling.NEAREST))[::-1]
+        want = np.asarray(Image.fromarray(s).resize((w, h), Image.Resampling.NEAREST))
         c.check(np.array_equal(o, want), "%s: differs from PIL NEAREST" % name)
 
 
