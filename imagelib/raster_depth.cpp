@@ -267,11 +267,15 @@ const CDiffusionKernel kDiffusion[7] = {
                {0, 2, 26}, {2, 2, 12}, {-3, 3, 5}, {-1, 3, 12}, {1, 3, 12}, {3, 3, 5}}},
 };
 
+// The 4 x 4 matrices give 17 levels of grey. Each threshold lies in the
+// middle of its step, so that on average a dithered area is as bright as
+// its grey: 1 rounds the grey to its nearest level (0 to 16), 7 compares
+// with the middle of the 16 greys an entry stands for.
 bool OrderedWhite(int32_t method, int32_t v, int32_t x, int32_t y) {
   static const CBayer4 m7;
   switch (method) {
-    case 1: return v == 255 || kM4[(y % 4) * 4 + x % 4] < v * 16 / 255;
-    case 7: return m7.m[(y % 4) * 4 + x % 4] < v;
+    case 1: return kM4[(y % 4) * 4 + x % 4] < (v * 16 + 127) / 255;
+    case 7: return m7.m[(y % 4) * 4 + x % 4] + 8 <= v;
     case 8: return v / 4 >= 1 && v / 4 >= kM8[(x % 8) * 8 + y % 8];
     default: return v == 255 || kM16[(x % 16) * 16 + y % 16] < v;  // 9; M16 holds 255
   }

@@ -106,9 +106,9 @@ def dither_model(gray, method):
     h, w = g.shape
     y, x = np.mgrid[0:h, 0:w]
     if method == 1:
-        white = (g == 255) | (M4[y % 4, x % 4] < g * 16 // 255)
+        white = M4[y % 4, x % 4] < (g * 16 + 127) // 255
     elif method == 7:
-        white = M7[y % 4, x % 4] < g
+        white = M7[y % 4, x % 4] + 8 <= g
     elif method == 8:
         white = (g // 4 >= 1) & (g // 4 >= M8[x % 8, y % 8])
     elif method == 9:
@@ -172,10 +172,8 @@ def check_case(words, stem, dithers):
             c.check(wanted[0] <= share <= wanted[1], "%s: uniform %d gives %.3f white" %
                     (name, level, share))
         elif min(gray.shape) >= 60:
-            # The 4 x 4 ordered dithers have 17 levels: half a step is 8.
-            bound = 9 if method in (1, 7) else 5
             delta = np.abs(block_means(got * 255.0, 8) - block_means(gray.astype(float), 8)).mean()
-            c.check(delta <= bound, "%s: 8x8 block means off by %.2f on average" % (name, delta))
+            c.check(delta <= 5, "%s: 8x8 block means off by %.2f on average" % (name, delta))
         dithers.setdefault((stem_key(src), method), got)
     else:
         c.check(False, "unknown case " + name)
