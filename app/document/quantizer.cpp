@@ -28,6 +28,47 @@ BYTE MeanByte(double sum, double count) {
   return value >= 255.0 ? BYTE(255) : BYTE(value);
 }
 
+// A colour of a palette being merged: its pixels and their channel sums.
+struct CColourSum {
+  double n, red, green, blue, alpha;
+};
+
+// What putting two colours' pixels under their common mean adds to the
+// squared error of the picture.
+double MergeCost(const CColourSum& a, const CColourSum& b) {
+  const double red = a.red / a.n - b.red / b.n, green = a.green / a.n - b.green / b.n,
+               blue = a.blue / a.n - b.blue / b.n;
+  return a.n * b.n / (a.n + b.n) * (red * red + green * green + blue * blue);
+}
+
+// Merges the colours two at a time, always the pair that adds the least
+// error, until target remain: colours of few pixels or close to others go
+// first, so a small palette follows where the picture's pixels lie instead
+// of cutting the colour cube in fixed cells. The merged pair takes the
+// first one's place.
+void MergeCheapestPairs(CColourSum* colours, int32_t* count, int32_t target) {
+  while (*count > target) {
+    int32_t first = 0, second = 1;
+    double best = MergeCost(colours[0], colours[1]);
+    for (int32_t i = 0; i < *count; ++i) {
+      for (int32_t j = i + 1; j < *count; ++j) {
+        const double cost = MergeCost(colours[i], colours[j]);
+        if (cost < best) {
+          best = cost;
+          first = i;
+          second = j;
+        }
+      }
+    }
+    CColourSum& merged = colours[first];
+    const CColourSum& gone = colours[second];
+    merged = {merged.n + gone.n, merged.red + gone.red, merged.green + gone.green,
+              merged.blue + gone.blue, merged.alpha + gone.alpha};
+    for (int32_t k = second + 1; k < *count; ++k) colours[k - 1] = colours[k];
+    --*count;
+  }
+}
+
 }  // namespace
 
 CQuantizer::CQuantizer(int32_t colors, int32_t colorBits) {
@@ -38,7 +79,9 @@ CQuantizer::CQuantizer(int32_t colors, int32_t colorBits) {
   if (colorBits > 8) colorBits = 8;
   nColorBits = colorBits;
   nOutputMaxColors = colors;
-  nMaxColors = colors < 16 ? 16 : colors;
+  // From 16 colours up the tree grows to as many leaves as the table holds,
+  // and SetColorTable merges them down to the colours asked for.
+  nMaxColors = colors < 16 ? 16 : 256;
 }
 
 CQuantizer::~CQuantizer() { FreeTree(pTree); }
@@ -191,9 +234,24 @@ void CQuantizer::SetColorTable(RGBQUAD* table) const {
     table[i].rgbBlue = blue;
     table[i].rgbReserved = alphaByte;
   };
-  if (nOutputMaxColors >= 16 || count <= nOutputMaxColors) {
+  if (count <= nOutputMaxColors) {
     for (int32_t i = 0; i < count; ++i) {
       put(i, leaves[i].red, leaves[i].green, leaves[i].blue, leaves[i].alpha);
+    }
+    return;
+  }
+  if (nOutputMaxColors >= 16) {
+    CColourSum colours[256];
+    for (int32_t i = 0; i < count; ++i) {
+      const double n = double(leaves[i].count);
+      colours[i] = {n, n * leaves[i].red, n * leaves[i].green, n * leaves[i].blue,
+                    n * leaves[i].alpha};
+    }
+    MergeCheapestPairs(colours, &count, nOutputMaxColors);
+    for (int32_t i = 0; i < count; ++i) {
+      const CColourSum& c = colours[i];
+      put(i, MeanByte(c.red, c.n), MeanByte(c.green, c.n), MeanByte(c.blue, c.n),
+          MeanByte(c.alpha, c.n));
     }
     return;
   }

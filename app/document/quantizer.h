@@ -33,7 +33,7 @@ class CQuantizer {
   Node* pTree = nullptr;
   int32_t nLeafCount = 0;
   Node* pReducibleNodes[9] = {};
-  int32_t nMaxColors;        // leaf limit while building: at least 16
+  int32_t nMaxColors;        // leaf limit while building: 16, or 256 from 16 colours up
   int32_t nOutputMaxColors;  // colours asked for
   int32_t nColorBits;        // depth of the tree
   // The leaf the previous pixel reached: runs of one colour skip the descent.

@@ -10,12 +10,14 @@ after it, made here independently:
 - flood fills with PIL's floodfill (thresh 0) on the selection's crop;
 - inverting and darkening with numpy, palettes by numpy's first argmin;
 - text-mask blends and stamp pastes in exact integer arithmetic;
-- hue and saturation changes with colorsys (to within the 8-bit HSL steps).
+- hue and saturation changes with colorsys (to within the 8-bit HSL steps);
+and ImageMagick's photograph of a rose for the quantizer.
 Usage: document_fixtures.py <output folder of test_document>
 """
 import colorsys
 import os
 import struct
+import subprocess
 import sys
 from fractions import Fraction
 
@@ -544,9 +546,16 @@ def make_hue_saturations(folder):
     out.close()
 
 
+def make_rose(folder):
+    """A photograph for the quantizer: ImageMagick's rose, 400 x 300."""
+    subprocess.run(["/usr/bin/convert", "rose:", "-resize", "400x300!",
+                    "BMP3:" + os.path.join(folder, "quant_rose.bmp")], check=True)
+
+
 def main():
     folder = sys.argv[1]
     os.makedirs(folder, exist_ok=True)
+    make_rose(folder)
     for make in (make_lines, make_rectangles, make_discs, make_fills, make_inverts, make_darkens,
                  make_text_masks, make_pastes, make_hue_saturations):
         make(folder)

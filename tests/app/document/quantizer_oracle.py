@@ -5,7 +5,9 @@ ImageMagick's `+dither -colors N` and PIL's fast octree, by PSNR capped at
 same palettes with error diffusion must come within 1 dB of ImageMagick's
 Floyd-Steinberg remap to them (or better), keep 16 x 16 block means as close
 to the picture's as it does (colours outside a small palette's reach cannot
-be met by either), and with 256 colours 95% of them within 2.
+be met by either), and with 256 colours 95% of them within 2 (or within 1
+of ImageMagick's own, where its remap misses 2 as well). The pictures: a
+synthetic photo and screenshot, and ImageMagick's photograph of a rose.
 
 Usage: quantizer_oracle.py <output folder of test_document>
 """
@@ -45,21 +47,24 @@ def check_diffused(c, name, colors, source, png):
     ours = raster_dump.psnr(ours_rgb, source, CAP)
     drift = np.abs(block_means(ours_rgb) - block_means(source))
     im_drift = np.abs(block_means(im_rgb) - block_means(source))
+    near, im_near = np.percentile(drift, 95), np.percentile(im_drift, 95)
     print("%-6s %3d colours diffused: ours %.2f dB, ImageMagick %.2f dB; block means off by "
-          "%.2f on average (ImageMagick %.2f), 95%% within %.2f" %
-          (name, colors, ours, im, drift.mean(), im_drift.mean(), np.percentile(drift, 95)))
+          "%.2f on average (ImageMagick %.2f), 95%% within %.2f (ImageMagick %.2f)" %
+          (name, colors, ours, im, drift.mean(), im_drift.mean(), near, im_near))
     c.check(ours >= im - 1.0, "%s %d diffused: %.2f dB against ImageMagick's %.2f" %
             (name, colors, ours, im))
     c.check(drift.mean() <= im_drift.mean() + 0.5, "%s %d diffused: block means off by %.2f" %
             (name, colors, drift.mean()))
+    # Within 2, or within 1 of ImageMagick's own where the photograph's
+    # saturated colours keep it from 2 too.
     if colors == 256:
-        c.check(np.percentile(drift, 95) <= 2.0, "%s %d diffused: 95%% of block means within %.2f"
-                % (name, colors, np.percentile(drift, 95)))
+        c.check(near <= max(2.0, im_near + 1.0), "%s %d diffused: 95%% of block means within %.2f"
+                % (name, colors, near))
 
 
 def main():
     c = raster_dump.Checker(sys.argv[1])
-    for name in ("photo", "screen"):
+    for name in ("photo", "screen", "rose"):
         source = raster_dump.rgb(c.load("quant_%s.ras" % name))
         png = c.path("quant_%s.png" % name)
         Image.fromarray(source).save(png)

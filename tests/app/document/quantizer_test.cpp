@@ -177,15 +177,18 @@ TEST(Quantizer, HugeWhitePageStaysWhite) {
 }
 
 // Palettes for quantizer_oracle.py: the picture, then the quantizer's palette
-// applied by nearest colour.
+// applied by nearest colour. The rose is a photograph from the fixtures.
 TEST(Quantizer, PalettesForTheOracle) {
   struct Picture {
     const char* name;
     void (*fill)(CRaster*, uint32_t);
-  } pictures[] = {{"photo", FillPhoto}, {"screen", FillScreenshot}};
+  } pictures[] = {{"photo", FillPhoto}, {"screen", FillScreenshot}, {"rose", nullptr}};
   for (const Picture& p : pictures) {
     CRaster source(320, 200, 24);
-    p.fill(&source, 5);
+    if (p.fill)
+      p.fill(&source, 5);
+    else
+      ASSERT_TRUE(source.Load(TestOutputPath("quant_rose.bmp").c_str(), RASTER_FORMAT_BMP));
     ASSERT_TRUE(DumpRaster(source, std::string("quant_") + p.name + ".ras"));
     for (int32_t colors : {16, 256}) {
       const std::vector<RGBQUAD> table = Quantize(source.GetDib(), colors, colors <= 16 ? 8 : 7);
