@@ -116,9 +116,14 @@ TEST(GifDecode, HostileFilesEndAndFailWithAText) {
     SCOPED_TRACE(file);
     CRasterGIF gif;
     const bool ok = DecodeWithBytes(gif, ReadBytes(FixturePath(file)));
-    if (kind == "fail") EXPECT_FALSE(ok);
-    if (!ok) EXPECT_STRNE(gif.GetLastError(), "");
-    if (ok) EXPECT_TRUE(gif.IsValid());
+    if (kind == "fail") {
+      EXPECT_FALSE(ok);
+    }
+    if (!ok) {
+      EXPECT_STRNE(gif.GetLastError(), "");
+    } else {
+      EXPECT_TRUE(gif.IsValid());
+    }
   }
   EXPECT_GE(count, 10);
 }
