@@ -546,16 +546,11 @@ def make_hue_saturations(folder):
     out.close()
 
 
-def make_rose(folder):
-    """A photograph for the quantizer: ImageMagick's rose, 400 x 300."""
-    subprocess.run(["/usr/bin/convert", "rose:", "-resize", "400x300!",
-                    "BMP3:" + os.path.join(folder, "quant_rose.bmp")], check=True)
-
-
 def main():
     folder = sys.argv[1]
     os.makedirs(folder, exist_ok=True)
-    make_rose(folder)
+    subprocess.run(["/usr/bin/convert", "rose:", "-resize", "400x300!",
+                    "BMP3:" + os.path.join(folder, "quant_rose.bmp")], check=True)
     for make in (make_lines, make_rectangles, make_discs, make_fills, make_inverts, make_darkens,
                  make_text_masks, make_pastes, make_hue_saturations):
         make(folder)

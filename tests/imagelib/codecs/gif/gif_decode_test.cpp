@@ -116,14 +116,8 @@ TEST(GifDecode, HostileFilesEndAndFailWithAText) {
     SCOPED_TRACE(file);
     CRasterGIF gif;
     const bool ok = DecodeWithBytes(gif, ReadBytes(FixturePath(file)));
-    if (kind == "fail") {
-      EXPECT_FALSE(ok);
-    }
-    if (!ok) {
-      EXPECT_STRNE(gif.GetLastError(), "");
-    } else {
-      EXPECT_TRUE(gif.IsValid());
-    }
+    EXPECT_TRUE(kind != "fail" || !ok);
+    EXPECT_TRUE(ok ? gif.IsValid() : gif.GetLastError()[0] != '\0') << gif.GetLastError();
   }
   EXPECT_GE(count, 10);
 }

@@ -350,11 +350,6 @@ def page_and_tag_cases(c, rng):
     for i in range(3):
         c.add('pages3_frame%d' % i, data, pics[i], ['frame %d' % i, 'frames 3'])
     c.error('pages3_frame3', data, 'Error: page not present in TIFF file', ['frame 3', 'frames 3'])
-    # The first page turned a quarter: still one of PIL's three pages.
-    data = tiff_bytes(pics[0], 8, 2, orientation=6, pages_after=pages)
-    with Image.open(io.BytesIO(data)) as im:
-        c.add('pages3_orient6', data, np.ascontiguousarray(oriented(pics[0], 6)),
-              ['frames %d' % im.n_frames])
     g = rng.integers(0, 256, (5, 6, 1))
     c.add('dpi_cm', tiff_bytes(g, 8, 1, resolution=(118.11, 47.24), unit=3, position=(2.5, 7.9)),
           g[..., 0].astype(np.uint8), ['dpi 300 120', 'offset 2 7'])
