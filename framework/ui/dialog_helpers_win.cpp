@@ -86,10 +86,17 @@ HFONT SetDialogFont(HWND dialog, int dpi) {
   return bold;
 }
 
+void SetDialogIcon(HWND dialog, HICON icon) {
+  if (!icon) return;
+  // On the one window: the class is the system's dialog class, which every
+  // other dialog of the process shares (file, colour and font dialogs too).
+  SendMessageA(dialog, WM_SETICON, ICON_BIG, LPARAM(icon));
+  SendMessageA(dialog, WM_SETICON, ICON_SMALL, LPARAM(icon));
+}
+
 HFONT PrepareDialog(HWND dialog) {
   HFONT bold = SetDialogFont(dialog, int(GetWindowDpi(dialog)));
-  HICON icon = LoadIconA(gApp.m_hInstance, MAKEINTRESOURCEA(1));
-  if (icon) SetClassLongPtrA(dialog, GCLP_HICON, LONG_PTR(icon));
+  SetDialogIcon(dialog, LoadIconA(gApp.m_hInstance, MAKEINTRESOURCEA(1)));
   SetFocus(dialog);
   CenterWindow(dialog, nullptr, nullptr);
   KeepOnTopOfParent(dialog);

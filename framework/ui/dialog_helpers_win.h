@@ -10,11 +10,14 @@
 #include "framework/ui/number_fields.h"
 
 // Set by the control readers: 0, 61454 (field empty) or 61455 (not a number).
-extern int32_t gLastStatus;
+// Each thread reads its own: the update check's dialog reads on its thread.
+extern thread_local int32_t gLastStatus;
 
 // WM_INITDIALOG's common work: bold fonts, the program's icon, the focus,
 // centring and staying on top of a topmost parent. Returns the bold font.
 HFONT PrepareDialog(HWND dialog);
+// The window's own title-bar and task-switch icon (none: nothing changes).
+void SetDialogIcon(HWND dialog, HICON icon);
 // The bold font for the dialog's DPI (at least 96) on the default button,
 // group boxes and check boxes in a group box's title; for WM_DPICHANGED.
 HFONT SetDialogFont(HWND dialog, int dpi);

@@ -36,10 +36,11 @@ int BoxEscapeResult(unsigned style) {
 
 bool BoxHasCloseBox(unsigned style) { return BoxEscapeResult(style) != 0; }
 
-int PrepareBoxText(const char* text, char* out, int outSize) {
-  int n = 0;
+int PrepareBoxText(const char* text, char* out, size_t outSize) {
+  if (outSize == 0) return 0;
+  size_t n = 0;
   int lines = 1;
-  for (const char* in = text ? text : ""; *in && n < kBoxTextChars && n < outSize - 1; ++in) {
+  for (const char* in = text ? text : ""; *in && n + 1 < outSize; ++in) {
     if (*in == '\r') continue;
     if (*in == '\n') ++lines;
     out[n++] = *in;

@@ -2,6 +2,7 @@
 // The message box's decisions apart from any window: which buttons a style
 // shows, which is the default, what Escape means, how the text splits into
 // lines and where heading, text and buttons go.
+#include <cstddef>
 #include <cstdint>
 
 #include "imagelib/raster_wintypes.h"
@@ -16,10 +17,10 @@ int BoxDefaultButton(unsigned style);
 int BoxEscapeResult(unsigned style);
 bool BoxHasCloseBox(unsigned style);
 
-// Makes the shown text: carriage returns dropped, at most 2,047 characters.
-// Returns the number of lines (split at line feeds).
-constexpr int kBoxTextChars = 2047;
-int PrepareBoxText(const char* text, char* out, int outSize);
+// Makes the shown text: carriage returns dropped, nothing else (a text taller
+// than the screen scrolls). `out` holds strlen(text) + 1 bytes for the whole
+// text. Returns the number of lines (split at line feeds).
+int PrepareBoxText(const char* text, char* out, size_t outSize);
 // Start of line `index` in a prepared text (lines end at '\n' or the end).
 const char* BoxLine(const char* text, int index, int* length);
 

@@ -32,7 +32,7 @@ struct BoxState {
   int defaultButton;
   HFONT normal;
   HFONT bold;
-  char text[kBoxTextChars + 1];
+  char* text;  // the message as shown, whole
 };
 
 BoxState* StateOf(HWND dialog) {
@@ -157,7 +157,7 @@ void ApplyFonts(HWND dialog, const BoxState& state) {
 }
 
 void LayOut(HWND dialog, BoxState* state) {
-  int lines = PrepareBoxText(state->message, state->text, sizeof(state->text));
+  int lines = PrepareBoxText(state->message, state->text, strlen(state->message) + 1);
   Measured m = {lines, new int[size_t(lines)], new int[size_t(lines)]};
   HWND owner = GetParent(dialog);
   int textWidth = 0;
@@ -228,7 +228,7 @@ void InitBox(HWND dialog, BoxState* state) {
                    ? static_cast<HICON>(LoadImageA(gApp.m_hInstance, MAKEINTRESOURCEA(2),
                                                    IMAGE_ICON, 32, 32, LR_SHARED))
                    : LoadIconA(gApp.m_hInstance, MAKEINTRESOURCEA(1));
-  if (icon) SetClassLongPtrA(dialog, GCLP_HICON, LONG_PTR(icon));
+  SetDialogIcon(dialog, icon);
   SetWindowTextA(dialog, state->caption);
   if (!BoxHasCloseBox(state->style)) {
     // Yes and No must be answered: no close box, and Escape does nothing.
@@ -331,14 +331,21 @@ int RunBox(CApp* app, HWND owner, const char* caption, char* text, unsigned styl
     SetForegroundWindow(owner);
   }
   BoxState* state = static_cast<BoxState*>(calloc(1, sizeof(BoxState)));
-  if (!state) return -666;
+  char* shown = static_cast<char*>(malloc(strlen(text) + 1));
+  if (!state || !shown) {
+    free(state);
+    free(shown);
+    return -666;
+  }
   state->caption = caption ? caption : app->m_szProductName;
   state->message = text;
   state->style = style;
+  state->text = shown;
   app->EnterModal(true);
   INT_PTR result = DialogBoxParamA(app->m_hInstance, MAKEINTRESOURCEA(kMessageBoxDialog), owner,
                                    MessageBoxDlgProc, LPARAM(state));
   app->EnterModal(false);
+  free(shown);
   free(state);
   if (owner && focusControl) FocusDlgItem(owner, focusControl);
   else if (focus && IsWindow(focus)) SetFocus(focus);

@@ -8,7 +8,7 @@
 
 #include "framework/ui/dialog_helpers_win.h"
 
-int32_t gLastStatus = 0;
+thread_local int32_t gLastStatus = 0;
 
 namespace {
 

@@ -34,6 +34,21 @@ DWORD FloatingStyle(uint16_t flags) {
 
 bool SameRect(const RECT& a, const RECT& b) { return memcmp(&a, &b, sizeof(RECT)) == 0; }
 
+// The most room the frame offers its bars: its size now or restored,
+// whichever is larger (a minimised frame has no client area to go by).
+SIZE FrameExtent(HWND frame) {
+  RECT now = {};
+  GetWindowRect(frame, &now);
+  WINDOWPLACEMENT placement = {};
+  placement.length = sizeof(placement);
+  GetWindowPlacement(frame, &placement);
+  const RECT& normal = placement.rcNormalPosition;
+  LONG width = now.right - now.left, height = now.bottom - now.top;
+  if (normal.right - normal.left > width) width = normal.right - normal.left;
+  if (normal.bottom - normal.top > height) height = normal.bottom - normal.top;
+  return {width, height};
+}
+
 }  // namespace
 
 CDockBar::CDockBar() = default;
@@ -56,11 +71,14 @@ int CDockBar::Create(uint16_t barId, uint16_t frameWindowId, int side, int barRo
   titleId = title;
   BarState state = {barX, barY, barLength, barThickness, frameWindowId, side, barRow, barFlags};
   bool movedOnScreen = false;
+  CAppWindow* owner = Frame();
+  if (!owner || !owner->hwnd) return kStatusWindowFailed;
   if (gApp.IsStateLoaded()) {
     uint8_t record[sizeof(BarStateRecord)];
     int got = ReadDataFile("(ORV)Bar", id, record, sizeof(record), 0);
     if (gMonitorLayout.iCount == 0) GetMonitorRects();
-    if (ApplyBarRecord(record, got, gMonitorLayout, &state)) {
+    SIZE extent = FrameExtent(owner->hwnd);
+    if (ApplyBarRecord(record, got, gMonitorLayout, extent.cx, extent.cy, &state)) {
       BarStateRecord stored;
       memcpy(&stored, record, sizeof(stored));
       movedOnScreen = state.iX != stored.x || state.iY != stored.y;
@@ -83,8 +101,6 @@ int CDockBar::Create(uint16_t barId, uint16_t frameWindowId, int side, int barRo
     state.iX = end;
     flags |= kBarAlignPrevious;
   }
-  CAppWindow* owner = Frame();
-  if (!owner || !owner->hwnd) return kStatusWindowFailed;
   frame = owner;
   const char* caption = gStringTable.GetText(titleId, 0);
   hwnd = CreateWindowExA(WS_EX_TOOLWINDOW, kBarClass, caption ? caption : "",

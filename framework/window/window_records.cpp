@@ -19,6 +19,27 @@ bool Overlaps(const RECT& a, const RECT& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
+void LimitTo(int32_t* value, int32_t limit) {
+  if (limit > 0 && *value > limit) *value = limit;
+}
+
+// A record may say anything up to 65,535 pixels: a docked bar never reaches
+// past its frame, a floating one past the monitor under its corner.
+void LimitBarSize(const MonitorLayout& monitors, int32_t frameWidth, int32_t frameHeight,
+                  BarState* state) {
+  bool upright = state->iSide == kSideLeft || state->iSide == kSideRight;
+  int32_t along = upright ? frameHeight : frameWidth;
+  int32_t across = upright ? frameWidth : frameHeight;
+  if (state->iSide == kBarFloating) {
+    if (monitors.iCount <= 0) return;
+    const RECT& monitor = monitors.rcMonitor[FindMonitorIndex(monitors, state->iX, state->iY)];
+    along = monitor.right - monitor.left;
+    across = monitor.bottom - monitor.top;
+  }
+  LimitTo(&state->iLength, along);
+  LimitTo(&state->iThickness, across);
+}
+
 }  // namespace
 
 void ApplyPlacementDefaults(const RECT& monitor, uint16_t id, WindowPlacement* p) {
@@ -105,7 +126,7 @@ WindowPlacementRecord MakePlacementRecord(const WindowPlacement& p) {
 }
 
 bool ApplyBarRecord(const uint8_t* bytes, int size, const MonitorLayout& monitors,
-                    BarState* state) {
+                    int32_t frameWidth, int32_t frameHeight, BarState* state) {
   if (!bytes || size < int(sizeof(BarStateRecord))) return false;
   BarStateRecord record;
   memcpy(&record, bytes, sizeof(record));
@@ -118,6 +139,7 @@ bool ApplyBarRecord(const uint8_t* bytes, int size, const MonitorLayout& monitor
   state->iSide = record.side;
   state->iRow = record.row < kMaxBayRows ? record.row : kMaxBayRows - 1;
   state->wFlags = uint16_t((state->wFlags & ~kBarUserBits) | (record.flags & kBarUserBits));
+  LimitBarSize(monitors, frameWidth, frameHeight, state);
   if (state->iSide == kBarFloating) {
     RECT rect = {state->iX, state->iY, state->iX + state->iLength, state->iY + state->iThickness};
     if (FitRectOnMonitors(monitors, &rect)) {

@@ -78,7 +78,10 @@ struct BarState {
 // Lays a bar's record over the caller's defaults. A short record, a side
 // outside 0-3 and 255 or another frame's record keep the defaults (false).
 // The row is kept to 0..15, a zero length or thickness keeps the default,
-// and a floating bar on no monitor moves onto the nearest one.
+// and a floating bar on no monitor moves onto the nearest one. A docked
+// bar is at most as long and thick as its frame is along and across its
+// side (a size of 0: unknown), a floating one at most as large as the
+// monitor it lands on.
 bool ApplyBarRecord(const uint8_t* bytes, int size, const MonitorLayout& monitors,
-                    BarState* state);
+                    int32_t frameWidth, int32_t frameHeight, BarState* state);
 BarStateRecord MakeBarRecord(const BarState& state);

@@ -163,7 +163,7 @@ TEST(MessageBoxLayout, ButtonSetsDefaultsAndEscape) {
 }
 
 TEST(MessageBoxLayout, TextLinesAndPlaces) {
-  char text[kBoxTextChars + 1];
+  char text[32];
   EXPECT_EQ(4, PrepareBoxText("One\r\nTwo\n\nThree", text, sizeof(text)));
   EXPECT_STREQ("One\nTwo\n\nThree", text);
   int length = 0;
@@ -171,9 +171,12 @@ TEST(MessageBoxLayout, TextLinesAndPlaces) {
   EXPECT_EQ(5, length);
   BoxLine(text, 2, &length);
   EXPECT_EQ(0, length);
+  // However long, the whole text (a text too tall for the screen scrolls).
   std::string many(5000, 'x');
-  PrepareBoxText(many.c_str(), text, sizeof(text));
-  EXPECT_EQ(size_t(kBoxTextChars), strlen(text));
+  many += "\r\nend";
+  std::string shown(many.size() + 1, '-');
+  EXPECT_EQ(2, PrepareBoxText(many.c_str(), &shown[0], shown.size()));
+  EXPECT_EQ(std::string(5000, 'x') + "\nend", shown.c_str());
   const int widths[] = {100, 700, 40};
   EXPECT_EQ(320, BoxTextWidth(widths, 3, 320));
   EXPECT_EQ(108, BoxTextWidth(widths, 1, 320));

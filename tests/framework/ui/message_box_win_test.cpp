@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/draw/font_cache_win.h"
+#include "framework/ui/dialog_helpers_win.h"
 #include "tests/framework/ui/ui_harness_win.h"
 #include "tests/support/modal_watchdog.h"
 
@@ -119,19 +120,44 @@ TEST_F(MessageBoxes, ALongPathWithoutBlanksFitsTheBox) {
 
 TEST_F(MessageBoxes, TextTallerThanTheScreenScrolls) {
   BoxDriver driver;
-  std::string text = Lines(1, 200);  // within the 2,047 characters a box shows
+  std::string text = Lines(1, 400);  // about 3,600 characters, all shown
   HANDLE thread = CreateThread(nullptr, 0, DriveBox, &driver, 0, nullptr);
   gApp.ShowMessage(nullptr, "Box test", "%s", 16, 0, text.c_str());
   WaitForSingleObject(thread, 5000);
   CloseHandle(thread);
   ASSERT_TRUE(driver.seen.found);
-  EXPECT_NE(std::string::npos, driver.seen.text.find("Line 200"));
+  EXPECT_NE(std::string::npos, driver.seen.text.find("Line 400"));
   MONITORINFO monitor = {};
   monitor.cbSize = sizeof(monitor);
   GetMonitorInfoA(MonitorFromRect(&driver.seen.window, MONITOR_DEFAULTTONEAREST), &monitor);
   EXPECT_LE(driver.seen.window.bottom - driver.seen.window.top,
             monitor.rcWork.bottom - monitor.rcWork.top);
   EXPECT_TRUE(driver.seen.textScrolls);
+}
+
+INT_PTR CALLBACK PlainDialogProc(HWND, UINT message, WPARAM, LPARAM) {
+  return message == WM_INITDIALOG ? TRUE : FALSE;
+}
+
+TEST_F(MessageBoxes, TheProgramIconGoesOnTheOneWindowNotOnEveryDialog) {
+  // Boxes and the program's dialogs share the system's dialog class with
+  // the file, colour and font dialogs: its icon must stay as it was.
+  std::vector<WORD> layout = DialogTemplate({{BS_DEFPUSHBUTTON, 10, 10, 50, 14, IDOK, 0x80}});
+  HWND dialog = CreateDialogIndirectParamA(GetModuleHandleA(nullptr),
+                                           reinterpret_cast<LPCDLGTEMPLATEA>(layout.data()),
+                                           nullptr, PlainDialogProc, 0);
+  ASSERT_TRUE(dialog);
+  ULONG_PTR classIcon = GetClassLongPtrA(dialog, GCLP_HICON);
+  HICON program = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1));
+  ASSERT_TRUE(program);
+  PrepareDialog(dialog);
+  EXPECT_EQ(program, reinterpret_cast<HICON>(SendMessageA(dialog, WM_GETICON, ICON_BIG, 0)));
+  BoxDriver driver;
+  ShowDriven(&driver, 16, "With the program's icon");
+  ASSERT_TRUE(driver.seen.found);
+  EXPECT_EQ(program, driver.seen.bigIcon);
+  EXPECT_EQ(classIcon, GetClassLongPtrA(dialog, GCLP_HICON));
+  DestroyWindow(dialog);
 }
 
 // A box opened from within a box, then a DPI change of the outer one: the

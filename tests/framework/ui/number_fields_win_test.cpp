@@ -82,4 +82,38 @@ TEST(NumberFieldsInADialog, ReadAndWriteUnderEveryLocale) {
   DestroyWindow(dialog);
 }
 
+HWND MakeFieldDialog(const char* text) {
+  std::vector<WORD> layout = EditDialogTemplate();
+  HWND dialog = CreateDialogIndirectParamA(GetModuleHandleA(nullptr),
+                                           reinterpret_cast<LPCDLGTEMPLATEA>(layout.data()),
+                                           nullptr, FieldDialogProc, 0);
+  if (dialog) SetDlgItemTextA(dialog, 100, text);
+  return dialog;
+}
+
+DWORD WINAPI ReadAGoodField(LPVOID status) {
+  // The update check's way: a dialog of the thread's own.
+  HWND dialog = MakeFieldDialog("42");
+  GetDlgItemInteger(dialog, 100, 0, 100, true);
+  *static_cast<int32_t*>(status) = gLastStatus;
+  DestroyWindow(dialog);
+  return 0;
+}
+
+TEST(NumberFieldsInADialog, EachThreadKeepsItsOwnStatus) {
+  SetUpFramework();
+  HWND dialog = MakeFieldDialog("abc");
+  ASSERT_TRUE(dialog);
+  GetDlgItemInteger(dialog, 100, 0, 100, true);
+  ASSERT_EQ(61455, gLastStatus);
+  int32_t other = -1;
+  HANDLE thread = CreateThread(nullptr, 0, ReadAGoodField, &other, 0, nullptr);
+  ASSERT_TRUE(thread);
+  WaitForSingleObject(thread, 5000);
+  CloseHandle(thread);
+  EXPECT_EQ(0, other);
+  EXPECT_EQ(61455, gLastStatus);
+  DestroyWindow(dialog);
+}
+
 }  // namespace

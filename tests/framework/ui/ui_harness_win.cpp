@@ -105,9 +105,10 @@ BOOL CALLBACK FindBoxProc(HWND window, LPARAM lParam) {
 }
 
 std::string ItemText(HWND box, int id) {
-  char text[4096] = {};
-  GetDlgItemTextA(box, id, text, sizeof(text));
-  return text;
+  int length = int(SendDlgItemMessageA(box, id, WM_GETTEXTLENGTH, 0, 0));
+  std::string text(size_t(length > 0 ? length : 0) + 1, '\0');
+  GetDlgItemTextA(box, id, &text[0], int(text.size()));
+  return text.c_str();
 }
 
 RECT ClientRectOf(HWND box, int id) {
@@ -365,6 +366,7 @@ void ReadBox(HWND box, BoxSeen* seen) {
     if (IsWindowVisible(GetDlgItem(box, id))) seen->buttons.push_back(id);
   seen->defaultId = LOWORD(SendMessageA(box, DM_GETDEFID, 0, 0));
   seen->closeBox = GetWindowLongPtrA(box, GWL_STYLE) & WS_SYSMENU;
+  seen->bigIcon = reinterpret_cast<HICON>(SendMessageA(box, WM_GETICON, ICON_BIG, 0));
   seen->icon = ClientRectOf(box, 50106);
   seen->headingRect = ClientRectOf(box, 50108);
   GetWindowRect(box, &seen->window);

@@ -107,6 +107,7 @@ struct BoxSeen {
   bool openAfterEscape = false;
   bool keyboard = false;     // the box had the keyboard (foreground, a button focused)
   bool textScrolls = false;  // the text is a read-only field with a scroll bar
+  HICON bigIcon = nullptr;   // the box window's own (WM_GETICON)
 };
 
 // Answers the next message box from another thread: waits for it, reads

@@ -197,7 +197,7 @@ TEST(BarRecord, KeepsDefaultsForForeignOrBrokenRecords) {
     uint8_t bytes[16];
     memcpy(bytes, &c.record, 16);
     BarState s = defaults;
-    EXPECT_EQ(c.taken, ApplyBarRecord(bytes, c.size, monitors, &s));
+    EXPECT_EQ(c.taken, ApplyBarRecord(bytes, c.size, monitors, 1920, 1080, &s));
     if (!c.taken) {
       EXPECT_TRUE(Same(s, defaults));
       continue;
@@ -213,6 +213,34 @@ TEST(BarRecord, KeepsDefaultsForForeignOrBrokenRecords) {
     } else {
       EXPECT_EQ(c.record.x, s.iX);
     }
+  }
+}
+
+TEST(BarRecord, HostileSizesStayWithinTheFrameOrTheMonitor) {
+  // A frame of 800 x 600; monitors of 1280 x 1024 and 1920 x 1200.
+  MonitorLayout monitors;
+  ResetMonitorLayout(&monitors, 0, 0, 3200, 1200);
+  AddMonitorToLayout(&monitors, RECT{0, 0, 1280, 1024}, "DISPLAY1", 96);
+  AddMonitorToLayout(&monitors, RECT{1280, 0, 3200, 1200}, "DISPLAY2", 96);
+  struct Case {
+    const char* what;
+    BarStateRecord record;
+    int length, thickness;
+  } cases[] = {
+      {"top", {0, 0, 65535, 65535, 0, 0, 0, 0x20}, 800, 600},
+      {"bottom, fits", {0, 0, 300, 28, 0, 1, 0, 0x20}, 300, 28},
+      {"left", {0, 0, 65535, 65535, 0, 2, 0, 0x20}, 600, 800},
+      {"right, thickness only", {0, 0, 200, 65535, 0, 3, 0, 0x20}, 200, 800},
+      {"floating on the second monitor", {1400, 300, 65535, 65535, 0, 255, 0, 0x20}, 1920, 1200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    uint8_t bytes[16];
+    memcpy(bytes, &c.record, 16);
+    BarState s = {-1, 0, 200, 30, 0, kSideTop, 0, 0x20};
+    ASSERT_TRUE(ApplyBarRecord(bytes, 16, monitors, 800, 600, &s));
+    EXPECT_EQ(c.length, s.iLength);
+    EXPECT_EQ(c.thickness, s.iThickness);
   }
 }
 
