@@ -5,6 +5,9 @@
 # folder with its "Init" folder and the install record in place, and starts
 # Brightwarden.exe. Every argument goes to Brightwarden.exe unchanged (this
 # script has no options of its own), for example -QUIT or -SCRIPT demo.bws.
+# The prefix gets one printer, "Brightwarden PostScript", the default, whose
+# jobs go to $BW_RUN_HOME/prints/print.ps (each job replaces the last; render
+# it with: gs -sDEVICE=png16m -r300 -o page.png print.ps).
 #
 # Without a $DISPLAY and without arguments it shows what the program does:
 # on a virtual screen of its own with a test pattern on it, it starts
@@ -58,6 +61,15 @@ if [ ! -f "$PREFIX/.bw-installed" ]; then
   bw_log "creating the Wine prefix $PREFIX"
   bw_copy_prefix "$PREFIX" "$BW_RUN_HOME/home" || bw_die "could not create a Wine prefix"
   touch "$PREFIX/.bw-installed"
+fi
+
+# A machine without a printer still prints: once, a PostScript printer of
+# Wine's own driver writing to a file.
+if [ ! -f "$PREFIX/.bw-printer" ]; then
+  mkdir -p "$BW_RUN_HOME/prints"
+  "$BW_WINE" "$BW_BUILD_DIR/win/tests/support/add_printer.exe" "Brightwarden PostScript" \
+    "$BW_RUN_HOME/prints/print.ps" default </dev/null >/dev/null 2>&1 7>&- &&
+    touch "$PREFIX/.bw-printer" || bw_log "could not add the PostScript printer"
 fi
 
 # The installer's part: the program folder with the executable and the

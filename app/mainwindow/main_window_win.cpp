@@ -256,6 +256,9 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case MSG_CLIPBOARD_CHANGED:
       OnClipboardChanged();
       return 0;
+    case MSG_DEVICE_LIST_READY:
+      UpdateStatusBar(0);
+      return 0;
     case MSG_OPEN_HELP:
       gApp.ShowHelp("Brightwarden.chm", gszHelpTopic);
       return 0;

@@ -14,6 +14,7 @@ constexpr uint32_t kMainWindowFlags = 9219;  // taskbar button, sizable, forward
 // The program's own messages to the main window.
 constexpr UINT MSG_OPEN_HELP = 32771;          // open the help file at the current topic
 constexpr UINT MSG_CLIPBOARD_CHANGED = 32772;
+constexpr UINT MSG_DEVICE_LIST_READY = 32773;  // a start-up list is complete: refresh the commands
 constexpr UINT MSG_SAVE_SETTINGS = 33772;
 constexpr UINT MSG_DRAW_SENDTO_ICON = 33790;
 constexpr UINT WM_PROCESSCMDLINE = 33791;      // wParam 1: stay hidden

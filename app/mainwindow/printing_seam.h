@@ -1,7 +1,8 @@
 #pragma once
 // Printing, as the main window and the start-up reach it beside the print
-// step of a profile run (gProfileStepSeams). Null entries: printing is not
-// part of the program yet; the printer list stays empty.
+// step of a profile run (gProfileStepSeams). ConnectPrinting fills the
+// printer list and the end of a job; a null entry is a part not there yet
+// (the print options: Print then prints without asking).
 struct ProfileRecord;
 
 struct PrintingSeam {

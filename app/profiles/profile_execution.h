@@ -30,8 +30,10 @@ bool IsProfileRunning();
 struct ProfileStepSeams {
   // Scans and runs ApplyProfile for every image received.
   OperationError (*pfnScanImage)(ProfileRecord* profile);
-  OperationError (*pfnPrintImage)(const ProfileRecord* profile);
-  // destination: null for the profile's own.
-  OperationError (*pfnSendImage)(const ProfileRecord* profile, const char* destination);
+  // Writes the margins raised to the printer's border back into the profile.
+  OperationError (*pfnPrintImage)(ProfileRecord* profile);
+  // destination: null for the profile's own. May append ".opt" to the
+  // profile's file name (szDSFname).
+  OperationError (*pfnSendImage)(ProfileRecord* profile, const char* destination);
 };
 extern ProfileStepSeams gProfileStepSeams;

@@ -188,12 +188,12 @@ OperationError SaveAsStep(const ProfileRecord* profile) {
   return SaveImageFile(&gSysProfile, path);
 }
 
-OperationError PrintStep(const ProfileRecord* profile) {
+OperationError PrintStep(ProfileRecord* profile) {
   if (!gProfileStepSeams.pfnPrintImage) return OperationCode(OpPrint, ErrFunctionFailed);
   return gProfileStepSeams.pfnPrintImage(profile);
 }
 
-OperationError SendStep(const ProfileRecord* profile) {
+OperationError SendStep(ProfileRecord* profile) {
   if (!gProfileStepSeams.pfnSendImage) return OperationCode(OpSend, ErrFunctionFailed);
   return gProfileStepSeams.pfnSendImage(profile, nullptr);
 }

@@ -15,8 +15,9 @@ constexpr uint32_t kProfileNoRecord = 0x130001;    // no record given
 constexpr uint32_t kProfileFileError = 0x130005;   // a profile file could not be read or written
 constexpr uint32_t kProfileNameUnknown = 0x130021; // "The selected profile does not exist."
 
-// A new profile: the built-in template. The default printer and scanner
-// source stay empty until the printer and source lists exist.
+// A new profile: the built-in template with the default printer (empty
+// while the printer list is not complete). The scanner source stays empty
+// until the source list exists.
 void InitNewProfile(ProfileRecord* record);
 
 // Loads "Profile" index into the record (a failed load leaves it as it

@@ -2,10 +2,12 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "app/profiles/profile_menu.h"
 #include "app/profiles/settings_store.h"
+#include "app/startup/program_start_win.h"
 #include "framework/app/app_win.h"
 #include "framework/settings/data_files.h"
 
@@ -43,9 +45,12 @@ ProfileRecord DefaultProfile(const char* name, uint8_t mode) {
 }  // namespace
 
 void InitNewProfile(ProfileRecord* record) {
-  // szDPPrinter and szSTSource stay the template's (empty) until the printer
-  // and source lists name the defaults.
   *record = gProfileTemplate;
+  // The default printer once the list is complete (its name is written
+  // before the count); until then empty, which prints on the default too.
+  // szSTSource stays the template's until the source list names a default.
+  if (giPrinterCount > 0)
+    snprintf(record->szDPPrinter, sizeof record->szDPPrinter, "%s", gszDefaultPrinter);
 }
 
 bool ProfileFileExists(int32_t index) {

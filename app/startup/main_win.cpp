@@ -18,6 +18,7 @@
 #include "app/mainwindow/program_commands.h"
 #include "app/mainwindow/scanning_seam.h"
 #include "app/operations/operation_runner.h"
+#include "app/printing/printing_win.h"
 #include "app/profiles/profile_menu.h"
 #include "app/profiles/program_records.h"
 #include "app/profiles/settings_store.h"
@@ -156,6 +157,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCom
     ExpandTemplate(text, out, size, fileNameMode);
   };
   ConnectMainWindow();
+  ConnectPrinting();
   int status = gApp.Init(instance, kProductNameText, gProgramTexts, false, kLayoutVersion,
                          commandLine, showCommand);
   if (status != 0) {

@@ -30,6 +30,7 @@ char gszDefaultBrowser[260] = {};
 unsigned guColorPickupMessage = 0;
 PrinterEntry* gaPrinters = nullptr;
 std::atomic<int32_t> giPrinterCount{0};
+char gszDefaultPrinter[260] = {};
 char (*gaTwainSources)[kTwainSourceNameChars] = nullptr;
 std::atomic<int32_t> giTwainSourceCount{0};
 

@@ -25,6 +25,8 @@ constexpr int kTwainSourceNameChars = 34;
 // number of entries.
 extern PrinterEntry* gaPrinters;
 extern std::atomic<int32_t> giPrinterCount;
+// The printer new profiles get; written before the count is published.
+extern char gszDefaultPrinter[260];
 extern char (*gaTwainSources)[kTwainSourceNameChars];
 extern std::atomic<int32_t> giTwainSourceCount;
 

@@ -1,0 +1,300 @@
+// Printing through Brightwarden.exe on Wine's PostScript driver: stored
+// profiles run by second starts ("-EXECUTE"), and the window's own road (a
+// dragged selection, Ctrl+P). Each job the printer writes is kept beside the
+// test's other outputs; print_oracle.py renders them with Ghostscript and
+// reads them with PIL.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/profiles/program_records.h"
+#include "app/profiles/settings_store.h"
+#include "framework/settings/data_folder.h"
+#include "tests/app/app_driver_win.h"
+#include "tests/app/profiles/profile_test_records.h"
+#include "tests/support/test_paths.h"
+#include "tests/support/test_printer_win.h"
+
+namespace {
+
+constexpr uint16_t kPrintButton = 3480;
+const char kBusyText[] = "currently busy";
+
+std::string InputImage(const char* name) { return TestOutputPath("inputs\\" + std::string(name)); }
+
+// A profile that opens an image and prints it on the named printer.
+ProfileRecord PrintProfile(const char* name, const char* image, const char* printer) {
+  ProfileRecord p = Plain(name);
+  OpenFile(&p, InputImage(image));
+  p.ulSteps |= MakeStepMask(kStepPrint, -1);
+  snprintf(p.szDPPrinter, sizeof p.szDPPrinter, "%s", printer);
+  for (float& margin : p.fDPMargin) margin = 0;
+  return p;
+}
+
+// The pixels of a rectangle of the screen, 0x00RRGGBB, rows top-down.
+std::vector<uint32_t> ScreenPixels(const RECT& r) {
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  std::vector<uint32_t> pixels(size_t(w) * h);
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  BitBlt(dc, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+  SelectObject(dc, old);
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = w;
+  info.bmiHeader.biHeight = -h;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  GetDIBits(dc, bitmap, 0, UINT(h), pixels.data(), &info, DIB_RGB_COLORS);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  for (uint32_t& p : pixels) p &= 0xFFFFFF;
+  return pixels;
+}
+
+// The top left corner on the screen of the first pixel of that colour.
+bool FindOnScreen(uint32_t rgb, POINT* at) {
+  const RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  const std::vector<uint32_t> pixels = ScreenPixels(screen);
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    if (pixels[i] != rgb) continue;
+    *at = POINT{LONG(i % screen.right), LONG(i / screen.right)};
+    return true;
+  }
+  return false;
+}
+
+struct ItemSearch {
+  int id;
+  HWND found;
+};
+
+BOOL CALLBACK FindItem(HWND window, LPARAM out) {
+  ItemSearch* search = reinterpret_cast<ItemSearch*>(out);
+  char name[64] = {};
+  GetClassNameA(window, name, sizeof(name));
+  if (lstrcmpiA(name, "ORVAppUIItem") == 0 && GetDlgCtrlID(window) == search->id &&
+      IsWindowVisible(window)) {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// What a toolbar button shows: its image in colour while its command is
+// enabled, greyed while it is not.
+std::vector<uint32_t> ButtonPixels(HWND main, int id) {
+  ItemSearch search = {id, nullptr};
+  EnumChildWindows(main, FindItem, LPARAM(&search));
+  if (!search.found) return {};
+  RECT r;
+  GetWindowRect(search.found, &r);
+  return ScreenPixels(r);
+}
+
+bool Painted(const std::vector<uint32_t>& pixels) {
+  return std::any_of(pixels.begin(), pixels.end(), [&](uint32_t p) { return p != pixels[0]; });
+}
+
+class PrintingE2E : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    InstallProgram();
+    const std::string printed = LocalPathToHost(Port());
+    ASSERT_EQ("", AddTestPrinter("BW-PS", printed, true));
+    ASSERT_EQ("", AddTestPrinter("BW-Bad", "/nonexistent-folder/bw/print.ps", false));
+  }
+  static std::string Port() { return TestOutputPath("print.ps"); }
+
+  void SetUp() override {
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    root_ = TestOutputPath(name);
+    RemoveTree(root_);
+    MakeFolders(root_ + "\\ticks");
+    data_ = root_ + "\\data";
+    WriteInstallRecord(1326, data_, false);
+    ASSERT_TRUE(SetDataFolder(data_.c_str()));
+    InitProgramRecords();
+    DeleteFileA(Port().c_str());
+  }
+  void TearDown() override {
+    if (app_.hProcess) Quit();
+    KillApp(&app_);
+  }
+
+  void Store(const std::vector<ProfileRecord>& profiles) {
+    for (const ProfileRecord& p : profiles) ASSERT_GE(AppendProfile(&p), 0) << p.szName;
+  }
+
+  // Each run of a profile chained to this one leaves a numbered file once
+  // the run's print step is over.
+  ProfileRecord Tick() {
+    ProfileRecord p = Plain("Tick");
+    SaveTo(&p, root_ + "\\ticks", "tick_%N");
+    return p;
+  }
+  static void ChainTick(ProfileRecord* p) {
+    p->ulSteps |= MakeStepMask(kStepChain, -1);
+    snprintf(p->szDXProfile, sizeof p->szDXProfile, "Tick");
+  }
+  size_t Ticks() { return ListFiles(root_ + "\\ticks").size(); }
+
+  void Start() {
+    app_ = StartApp("");
+    ASSERT_TRUE(WaitFor([&] {
+      main_ = FindAppWindow("ORVWindow", app_.dwProcessId, "Brightwarden");
+      return main_ && IsWindowVisible(main_);
+    }, 15000)) << "the main window did not show";
+  }
+
+  void Quit() {
+    AppProcess quit = StartApp("-QUIT");
+    WaitExit(&quit, 10000, true);
+    EXPECT_EQ(0, WaitExit(&app_, 15000));
+    app_ = AppProcess();
+  }
+
+  // A second start with -EXECUTE; `done` says when the run is over. A run
+  // that found the instance still finishing the one before is dismissed
+  // with its busy note and started again.
+  template <class Done>
+  void Execute(const char* profile, Done done) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      AppProcess second = StartApp(std::string("-EXECUTE \"") + profile + "\"");
+      ASSERT_EQ(0, WaitExit(&second, 15000, true)) << profile;
+      HWND busy = nullptr;
+      ASSERT_TRUE(WaitFor([&] {
+        busy = FindBox(app_.dwProcessId);
+        if (busy && BoxText(busy).find(kBusyText) == std::string::npos) busy = nullptr;
+        return busy || done();
+      }, 20000)) << profile << " did not end";
+      if (!busy) return;
+      PressOk(busy);
+      WaitFor([&] { return FindBox(app_.dwProcessId) == nullptr; }, 5000);
+    }
+    ADD_FAILURE() << profile << ": the instance stayed busy";
+  }
+
+  // The printer's file once its job is complete, moved to the test's folder.
+  void TakeJob(const char* name) {
+    ASSERT_TRUE(WaitFor([&] {
+      return FileExists(Port()) && ReadFileText(Port()).find("%%EOF") != std::string::npos;
+    }, 20000)) << name << ": no complete job";
+    const std::string kept = root_ + "\\" + name;
+    ASSERT_TRUE(WaitFor([&] { return MoveFileExA(Port().c_str(), kept.c_str(), MOVEFILE_REPLACE_EXISTING) != 0; },
+                        5000));
+  }
+
+  // The error box a run ends with, closed.
+  std::string TakeBox() {
+    HWND box = nullptr;
+    EXPECT_TRUE(WaitFor([&] { return (box = FindBox(app_.dwProcessId)) != nullptr; }, 20000));
+    if (!box) return "";
+    const std::string text = BoxText(box);
+    PressOk(box);
+    WaitFor([&] { return FindBox(app_.dwProcessId) == nullptr; }, 5000);
+    return text;
+  }
+
+  AppProcess app_;
+  HWND main_ = nullptr;
+  std::string root_, data_;
+};
+
+// Collect mode with the cells top left, centre and bottom right: three runs
+// fill one page, which is printed after the third.
+TEST_F(PrintingE2E, CollectedRunsShareOnePage) {
+  ProfileRecord collect = PrintProfile("Collect", "quadrants.png", "BW-PS");
+  collect.iDPPosMode = 1;
+  collect.iDPPrtPos[1] = 1 | 16 | 256;
+  ChainTick(&collect);
+  Store({collect, Tick()});
+  Start();
+  for (size_t run = 1; run <= 3; ++run) {
+    Execute("Collect", [&] { return Ticks() == run; });
+    if (run < 3) {
+      EXPECT_FALSE(FileExists(Port())) << "the page was printed after run " << run;
+    }
+  }
+  TakeJob("collect.ps");
+}
+
+// Constant mode with margins 0, a header and a footer: the page is printed
+// at once, its texts expanded, and the system profile keeps the margins the
+// printer raised.
+TEST_F(PrintingE2E, HeaderAndFooterAreExpandedAboveAndBelowTheImage) {
+  ProfileRecord header = PrintProfile("Header", "portrait.png", "BW-PS");
+  header.iDPHeader = header.iDPFooter = 1;
+  snprintf(header.szDPHeader[0], kHeaderTextChars, "L %%N");
+  snprintf(header.szDPHeader[2], kHeaderTextChars, "R %%F");
+  snprintf(header.szDPFooter[1], kHeaderTextChars, "Foot %%f");
+  Store({header});
+  gOptions.iPrtNumber = 7;
+  ASSERT_TRUE(SerializeOptions(1));
+  Start();
+  Execute("Header", [&] { return FileExists(Port()); });
+  TakeJob("header.ps");
+}
+
+// The window's road: an image opened by a profile, a selection dragged on
+// it, Ctrl+P with the system profile (no printer named: the default). The
+// 8-bit palette image prints its colours, the selection's rows in order.
+TEST_F(PrintingE2E, DraggedSelectionPrintsThroughTheSystemProfile) {
+  ProfileRecord open = Plain("Open");
+  OpenFile(&open, InputImage("palette.png"));
+  Store({open});
+  gOptions.iAutoZoom = 0;  // shown at 100 %: screen pixels are image pixels
+  ASSERT_TRUE(SerializeOptions(1));
+  Start();
+  std::vector<uint32_t> disabled;
+  ASSERT_TRUE(WaitFor([&] { return Painted(disabled = ButtonPixels(main_, kPrintButton)); }, 5000))
+      << "no Print button";
+  Execute("Open", [&] { return GetWindowTextLengthA(main_) > int(sizeof("Brightwarden")); });
+  // With an image, Print waits only for the printer list, which ends on its
+  // own thread: nothing else happens before the button changes.
+  ASSERT_TRUE(WaitFor([&] { return ButtonPixels(main_, kPrintButton) != disabled; }, 10000))
+      << "Print stayed disabled";
+  ASSERT_TRUE(Xdotool("search --onlyvisible --name ^Brightwarden windowfocus --sync"));
+  POINT origin = {};
+  ASSERT_TRUE(WaitFor([&] { return FindOnScreen(0xC81E1E, &origin); }, 5000))
+      << "the image is not on the screen";
+  // Image pixels (100, 10) to (199, 159): 100 x 150 across the four
+  // quarters, off the middle row so that the rows' order shows.
+  const std::string from = std::to_string(origin.x + 100) + " " + std::to_string(origin.y + 10);
+  const std::string to = std::to_string(origin.x + 199) + " " + std::to_string(origin.y + 159);
+  ASSERT_TRUE(Xdotool("mousemove " + from + " mousedown 1 mousemove " + to + " sleep 0.2 mouseup 1"));
+  ASSERT_TRUE(Xdotool("search --onlyvisible --name ^Brightwarden windowfocus --sync key ctrl+p"));
+  TakeJob("selection.ps");
+  Quit();
+  ProfileRecord stored;
+  ASSERT_TRUE(SerializeProfile(0, kSysProfileSection, -1, &stored));
+  for (float margin : stored.fDPMargin) {
+    EXPECT_NEAR(0.635, margin, 1e-4) << "raised and stored";
+  }
+}
+
+TEST_F(PrintingE2E, ErrorsNameTheirCauseAndTheNextPrintWorks) {
+  Store({PrintProfile("Unknown", "quadrants.png", "No Such Printer"),
+         PrintProfile("Bad", "quadrants.png", "BW-Bad"),
+         PrintProfile("Good", "quadrants.png", "BW-PS")});
+  Start();
+  Execute("Unknown", [&] { return FindBox(app_.dwProcessId) != nullptr; });
+  EXPECT_EQ("The image could not be printed!\nNo printer selected.", TakeBox());
+  EXPECT_FALSE(FileExists(Port()));
+  Execute("Bad", [&] { return FindBox(app_.dwProcessId) != nullptr; });
+  EXPECT_EQ("The image could not be printed!\nUnable to access the printer.", TakeBox());
+  Execute("Good", [&] { return FileExists(Port()); });
+  TakeJob("good.ps");
+  EXPECT_EQ(nullptr, FindBox(app_.dwProcessId));
+}
+
+}  // namespace
