@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "app/profiles/record_ranges.h"
 #include "framework/draw/color.h"
 
 OptionsRecord gOptions;
@@ -33,7 +34,6 @@ constexpr float kDefaultMonitorHeight = 24.0f;
 constexpr uint8_t kDefaultMonitorRow = 3;
 constexpr uint8_t kMonitorRows = 9;
 constexpr int kMaxBrushSize = 128;
-constexpr int kMaxOverlayFrame = 128;
 constexpr int kOverlayAlignCentre = 1;
 constexpr int kAdjustLimit = 100;
 
@@ -69,6 +69,80 @@ int32_t Clamp(int32_t value, int32_t low, int32_t high) {
 
 float MonitorSizeOr(float size, float fallback) {
   return std::isfinite(size) && size > 0.0f ? size : fallback;
+}
+
+// A choice outside its list falls back to the template's choice.
+uint8_t Choice(uint8_t value, int last, uint8_t fallback) {
+  return value <= last ? value : fallback;
+}
+
+// A check box writes 0 or 1; any other stored byte reads as ticked.
+template <class T>
+void Flag(T* value) {
+  if (*value != 0) *value = 1;
+}
+
+int16_t ClampShort(const RecordRange& range, int16_t value) {
+  return int16_t(ClampStored(range, int32_t(value)));
+}
+
+// The scan page's sizes: unset (-1), or what it accepts in either unit; the
+// page stores sizes rounded down to 0.01 cm, so 0 is one of them.
+float ScanLength(float value, const RecordRange& range) {
+  if (value == kScanSizeUnset || std::isnan(value) || value < 0.0f) return kScanSizeUnset;
+  return value > StoredHigh(range) ? float(StoredHigh(range)) : value;
+}
+
+// The capture area's edges, right at least left and bottom at least top.
+void SanitizeCaptureArea(int16_t* area) {
+  for (int i = 0; i < 4; ++i) area[i] = ClampShort(kCaptureAreaRange, area[i]);
+  if (area[2] < area[0]) area[2] = area[0];
+  if (area[3] < area[1]) area[3] = area[1];
+}
+
+// A free rotation (low bits 3) is a turn the page shows; bit 4 switches it on.
+uint8_t Rotation(uint8_t value) {
+  const uint8_t turn = value & kRotateTurns, rest = value & ~(kRotateTurns | kRotateOn);
+  return turn <= kLastRotateTurn && rest == 0 ? value : 0;
+}
+
+void SanitizeProfileNumbers(ProfileRecord* p) {
+  p->ulSteps &= kStepMaskBits;
+  SanitizeCaptureArea(p->iSCArea);
+  p->iSCWidth = ClampShort(kCaptureSizeRange, p->iSCWidth);
+  p->iSCHeight = ClampShort(kCaptureSizeRange, p->iSCHeight);
+  p->iSCMonitor = Choice(p->iSCMonitor, 1, 0);
+  p->iSCODelay = ClampStored(kCaptureDelayRange, p->iSCODelay);
+  p->iSOMode = Choice(p->iSOMode, 1, 0);
+  p->iSORemPath = Choice(p->iSORemPath, 1, 1);
+  p->iSTODpi = ClampShort(kScanDpiRange, p->iSTODpi);
+  p->iSTOColor = Choice(p->iSTOColor, kLastScanColor, 1);
+  p->iSTOArea = Choice(p->iSTOArea, 1, 0);
+  p->fSTOWidth = ScanLength(p->fSTOWidth, kScanSizeRange);
+  p->fSTOHeight = ScanLength(p->fSTOHeight, kScanSizeRange);
+  for (float& edge : p->fSTOFrame) edge = ScanLength(edge, kScanFrameRange);
+  p->iIGRotate = Rotation(p->iIGRotate);
+  p->iDARemPath = Choice(p->iDARemPath, 1, 1);
+  p->iDSType = Choice(p->iDSType, kLastSaveType, 5);
+  p->iDPOrientation = Choice(p->iDPOrientation, kLastOrientation, 0);
+  p->iDPCopies = uint8_t(ClampStored(kCopiesRange, p->iDPCopies));
+  for (float& margin : p->fDPMargin) margin = ClampStored(kMarginRange, margin, 0.0f);
+  p->iDPZoomMode = Choice(p->iDPZoomMode, kLastZoomMode, 0);
+  p->iDPZoom = ClampShort(kPrintZoomRange, p->iDPZoom);
+  p->fDPZoomWidth = ClampStored(kPrintSizeRange, p->fDPZoomWidth, 0.0f);
+  p->fDPZoomHeight = ClampStored(kPrintSizeRange, p->fDPZoomHeight, 0.0f);
+  p->iDPPosMode = Choice(p->iDPPosMode, 1, 0);
+  for (uint16_t& cells : p->iDPPrtPos) cells &= kPrintCellBits;
+  p->iGHide = Choice(p->iGHide, kLastHideChoice, 0);
+  p->iTxtOvlXOff = ClampStored(kOverlayOffsetRange, p->iTxtOvlXOff);
+  p->iTxtOvlYOff = ClampStored(kOverlayOffsetRange, p->iTxtOvlYOff);
+  for (uint8_t* flag : {&p->iSCOMouse, &p->iSCOSound, &p->iSCOShowDim, &p->iSCOUseDelay,
+                        &p->iSCOHideSC, &p->iSTODialog, &p->iSTOUsePar, &p->iICDither,
+                        &p->iICInvert, &p->iICAutoInv, &p->iICWinPal, &p->iICReplCol,
+                        &p->iIGAutoSel, &p->iIGFlipH, &p->iIGFlipV, &p->iIGResize, &p->iIMSharpen,
+                        &p->iIMSoften, &p->iDPNoClip, &p->iDPHeader, &p->iDPFooter})
+    Flag(flag);
+  Flag(&p->iTxtOvl);
 }
 
 struct DefaultRecords {
@@ -193,6 +267,9 @@ void SanitizeOptions(OptionsRecord* o) {
   o->fMonWidth = MonitorSizeOr(o->fMonWidth, kDefaultMonitorWidth);
   o->fMonHeight = MonitorSizeOr(o->fMonHeight, kDefaultMonitorHeight);
   o->iBrushSize = Clamp(o->iBrushSize, 1, kMaxBrushSize);
+  // The running number itself is left alone: %N counts on past what may be
+  // typed, and a clamp would give a number twice.
+  o->iDPInitNumber = ClampStored(kRunningNumberRange, o->iDPInitNumber);
 }
 
 void SanitizeProfile(ProfileRecord* p) {
@@ -233,15 +310,20 @@ void SanitizeProfile(ProfileRecord* p) {
   // Choices outside their lists fall back to the template's choice; amounts
   // are clamped to the range their dialog fields accept.
   if (p->iLevel < 1) p->iLevel = 1;
-  if (p->iSCMode > 5) p->iSCMode = 0;
-  if (p->iICMode > 4 && p->iICMode != kKeepColorClass) p->iICMode = kKeepColorClass;
+  if (p->iSCMode > kLastCaptureMode) p->iSCMode = 0;
+  if (p->iICMode > kLastColorClass && p->iICMode != kKeepColorClass) p->iICMode = kKeepColorClass;
   if (p->iICNumRCol > kColorPairs) p->iICNumRCol = kColorPairs;
-  if (p->iTxtOvlRPos < 0 || p->iTxtOvlRPos > 8) p->iTxtOvlRPos = kOverlayBottomRight;
-  if (p->iTxtOvlAlign < 0 || p->iTxtOvlAlign > 2) p->iTxtOvlAlign = kOverlayAlignCentre;
-  p->iTxtOvlFrame = Clamp(p->iTxtOvlFrame, 0, kMaxOverlayFrame);
-  for (int8_t* adjust : {&p->iSTChangeB, &p->iSTChangeC, &p->iIBBrightness, &p->iIBContrast,
-                         &p->iIBGamma, &p->iIBSaturation, &p->iIBHue})
+  if (p->iTxtOvlRPos < 0 || p->iTxtOvlRPos > kLastOverlayPosition)
+    p->iTxtOvlRPos = kOverlayBottomRight;
+  if (p->iTxtOvlAlign < 0 || p->iTxtOvlAlign > kLastOverlayAlign)
+    p->iTxtOvlAlign = kOverlayAlignCentre;
+  p->iTxtOvlFrame = ClampStored(kOverlayFrameRange, p->iTxtOvlFrame);
+  for (int8_t* adjust : {&p->iSTChangeB, &p->iSTChangeC})
+    *adjust = static_cast<int8_t>(ClampStored(kScanAdjustRange, *adjust));
+  for (int8_t* adjust : {&p->iIBBrightness, &p->iIBContrast, &p->iIBGamma, &p->iIBSaturation,
+                         &p->iIBHue})
     *adjust = static_cast<int8_t>(Clamp(*adjust, -kAdjustLimit, kAdjustLimit));
+  SanitizeProfileNumbers(p);
 }
 
 void SanitizeStiEvents(StiEvent* events) {

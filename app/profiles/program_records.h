@@ -144,7 +144,7 @@ struct ProfileRecord {
   uint8_t iSTOArea;
   float fSTOWidth;
   float fSTOHeight;
-  float fSTOFrame[4];    // not kept in the settings text
+  float fSTOFrame[4];    // left, top, right, bottom in cm; -1 before the scan page set it
   uint8_t iICMode;       // colour class 0-4, kKeepColorClass
   uint8_t iICDither;
   uint8_t iICInvert;

@@ -113,7 +113,9 @@ int ExchangeProfile(CSettingsExchange* ex, ProfileRecord* pprf) {
   n += ex->Byte(KEY(pprf->iSTOArea));
   n += ex->Float(KEY(pprf->fSTOWidth));
   n += ex->Float(KEY(pprf->fSTOHeight));
-  // fSTOFrame stays out of the text: the scan area page sets it each time.
+  // The scan frame came later: an older text without it keeps the
+  // template's -1 (no frame set yet).
+  for (int xi = 0; xi < 4; ++xi) n += ex->Float(KEY(pprf->fSTOFrame[xi]), xi);
   n += ex->Byte(KEY(pprf->iICMode));
   n += ex->Byte(KEY(pprf->iICDither));
   n += ex->Byte(KEY(pprf->iICInvert));

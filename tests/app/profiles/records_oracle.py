@@ -2,6 +2,8 @@
 """Record fixtures and checks, written from the record tables.
   records_oracle.py fixtures OUT   hostile and valid records for the sanitizers
   records_oracle.py check OUT      defaults, fonts and sanitized records
+  records_oracle.py extremes OUT   records at the ends of the page ranges and
+                                   the typed ranges, for the options pages
 The test reads OUT/records_in/*.bin and writes OUT/records_out/*.bin (each
 record after its sanitizer) and OUT/defaults_*.bin."""
 import math
@@ -15,15 +17,58 @@ import records_table as rt  # noqa: E402
 
 OPT_LAYOUT, OPT_SIZE = rt.options_layout()
 
-# What the dialogs produce: (low, high) for amounts, a set for choices.
+# What the options pages produce for each field they bind, read from the
+# record and page tables: (low, high) for amounts, a set for choices,
+# ("bits", mask) for bit sets, ("float", low, high, specials) for stored
+# floats (lengths in cm, the union of what cm and inch accept), ("ordered",
+# low, high) for an area whose right and bottom are at least its left and top.
+FLAG = {0, 1}
 PROFILE_RANGES = {
-    "iLevel": (1, 255), "iSCMode": {0, 1, 2, 3, 4, 5}, "iICMode": {0, 1, 2, 3, 4, 255},
-    "iICNumRCol": (0, 16), "iTxtOvlRPos": (0, 8), "iTxtOvlAlign": (0, 2), "iTxtOvlFrame": (0, 128),
-    "iSTChangeB": (-100, 100), "iSTChangeC": (-100, 100), "iIBBrightness": (-100, 100),
-    "iIBContrast": (-100, 100), "iIBGamma": (-100, 100), "iIBSaturation": (-100, 100),
-    "iIBHue": (-100, 100),
+    "iLevel": (1, 255), "ulSteps": ("bits", 0x1FFFFF), "iSCMode": {0, 1, 2, 3, 4, 5},
+    "iSCArea": ("ordered", -9999, 9999), "iSCWidth": (1, 9999), "iSCHeight": (1, 9999),
+    "iSCMonitor": FLAG, "iSCOMouse": FLAG, "iSCOSound": FLAG, "iSCOShowDim": FLAG,
+    "iSCOUseDelay": FLAG, "iSCODelay": (0, 3600000), "iSOMode": FLAG, "iSORemPath": FLAG,
+    "iSTChangeB": (-100, 100), "iSTChangeC": (-100, 100), "iSTODialog": FLAG, "iSTOUsePar": FLAG,
+    "iSTODpi": (1, 9999), "iSTOColor": {0, 1, 2}, "iSTOArea": FLAG,
+    "fSTOWidth": ("float", 0.0, 254000.0, {-1.0}), "fSTOHeight": ("float", 0.0, 254000.0, {-1.0}),
+    "fSTOFrame": ("float", 0.0, 254000.0, {-1.0}),
+    "iICMode": {0, 1, 2, 3, 4, 255}, "iICDither": FLAG, "iICInvert": FLAG, "iICAutoInv": FLAG,
+    "iICWinPal": FLAG, "iICReplCol": FLAG, "iICNumRCol": (0, 16),
+    "iIGAutoSel": FLAG, "iIGFlipH": FLAG, "iIGFlipV": FLAG, "iIGRotate": {0, 1, 2, 3, 16, 17, 18, 19},
+    "iIGResize": FLAG, "iIBBrightness": (-100, 100), "iIBContrast": (-100, 100),
+    "iDARemPath": FLAG, "iDSType": {0, 1, 2, 3, 4, 5},
+    "iDPOrientation": {0, 1, 2}, "iDPCopies": (1, 100), "fDPMargin": ("float", -254.0, 254.0, set()),
+    "iDPZoomMode": {0, 1, 2, 3}, "iDPZoom": (1, 10000),
+    "fDPZoomWidth": ("float", 0.0, 254000.0, set()), "fDPZoomHeight": ("float", 0.0, 254000.0, set()),
+    "iDPPosMode": FLAG, "iDPPrtPos": ("bits", 0x1FF), "iDPNoClip": FLAG, "iDPHeader": FLAG,
+    "iDPFooter": FLAG, "iGHide": {0, 1, 2}, "iSCOHideSC": FLAG,
+    "iIBGamma": (-100, 100), "iIBSaturation": (-100, 100), "iIBHue": (-100, 100),
+    "iIMSharpen": FLAG, "iIMSoften": FLAG, "iTxtOvl": FLAG,
+    "iTxtOvlXOff": (-1000, 1000), "iTxtOvlYOff": (-1000, 1000), "iTxtOvlRPos": (0, 8),
+    "iTxtOvlFrame": (0, 128), "iTxtOvlAlign": (0, 2),
 }
-OPTION_RANGES = {"iMonSize": (0, 8), "iBrushSize": (1, 128)}
+# The running number itself counts on past what may be typed; its start
+# value is typed only.
+OPTION_RANGES = {"iMonSize": (0, 8), "iBrushSize": (1, 128),
+                 "iDPInitNumber": (-100000000, 100000000)}
+
+# The typed ranges of the page fields (as the user types them): a length in
+# cm or inch, a delay in seconds; the unit kind tells how the record keeps
+# them. Written for the page test by `extremes`.
+TYPED_RANGES = [
+    # field, low, high, kind ("plain", "length", "scan" = length rounded
+    # down to 0.01 cm, "seconds")
+    ("iSCWidth", 1, 9999, "plain"), ("iSCHeight", 1, 9999, "plain"),
+    ("iSCArea", -9999, 9999, "plain"), ("iSCODelay", 0, 3600, "seconds"),
+    ("iSTODpi", 1, 9999, "plain"), ("fSTOWidth", 0.0001, 100000, "scan"),
+    ("fSTOHeight", 0.0001, 100000, "scan"), ("fSTOFrame", 0, 100000, "length"),
+    ("iSTChangeB", -100, 100, "plain"), ("iSTChangeC", -100, 100, "plain"),
+    ("iDPCopies", 1, 100, "plain"), ("iDPZoom", 1, 10000, "plain"),
+    ("fDPZoomWidth", 0, 100000, "length"), ("fDPZoomHeight", 0, 100000, "length"),
+    ("fDPMargin", -100, 100, "length"), ("iTxtOvlFrame", 0, 128, "plain"),
+    ("iTxtOvlXOff", -1000, 1000, "plain"), ("iTxtOvlYOff", -1000, 1000, "plain"),
+    ("iPrtNumber", -100000000, 100000000, "plain"), ("iDPInitNumber", -100000000, 100000000, "plain"),
+]
 
 
 def field(layout, name):
@@ -45,9 +90,60 @@ def text_fields(layout):
     return out
 
 
+def read_numbers(rec, layout, name):
+    offset, _, kind, count, _ = field(layout, name)
+    return list(struct.unpack_from("<" + ("I" if kind == "D" else kind) * count, rec, offset))
+
+
 def read_number(rec, layout, name):
-    offset, _, kind, _, _ = field(layout, name)
-    return struct.unpack_from("<" + ("I" if kind == "D" else kind), rec, offset)[0]
+    return read_numbers(rec, layout, name)[0]
+
+
+def as_float(v):
+    return struct.unpack("<f", struct.pack("<f", v))[0]
+
+
+def in_range(r, v):
+    if isinstance(r, set):
+        return v in r
+    if r[0] == "bits":
+        return v & ~r[1] == 0
+    if r[0] == "float":
+        return v in r[3] or r[1] <= v <= r[2]
+    if r[0] == "ordered":
+        return r[1] <= v <= r[2]
+    return r[0] <= v <= r[1]
+
+
+def ranged_value(rng, r, count):
+    """A value within r (a list for an array)."""
+    if isinstance(r, tuple) and r[0] == "ordered":
+        left, top = rng.randint(r[1], r[2]), rng.randint(r[1], r[2])
+        return [left, top, rng.randint(left, r[2]), rng.randint(top, r[2])]
+    def one():
+        if isinstance(r, set):
+            return rng.choice(sorted(r))
+        if r[0] == "bits":
+            return rng.getrandbits(32) & r[1]
+        if r[0] == "float":
+            if r[3] and rng.random() < 0.2:
+                return rng.choice(sorted(r[3]))
+            return as_float(rng.uniform(r[1], r[2]))
+        return rng.randint(*r)
+    return [one() for _ in range(count)] if count > 1 else one()
+
+
+def extreme_value(r, count, high):
+    """The lowest or highest value of r."""
+    if isinstance(r, set):
+        v = max(r) if high else min(r)
+    elif r[0] == "bits":
+        v = r[1] if high else 0
+    elif r[0] in ("float", "ordered"):
+        v = r[2] if high else r[1]
+    else:
+        v = r[1] if high else r[0]
+    return [v] * count if count > 1 else v
 
 
 def random_text(rng, n):
@@ -57,10 +153,7 @@ def random_text(rng, n):
 def random_value(rng, name, kind, count, ranges):
     """A value the dialogs could have produced."""
     if name in ranges:
-        r = ranges[name]
-        if isinstance(r, set):
-            return rng.choice(sorted(r))
-        return rng.randint(*r)
+        return ranged_value(rng, ranges[name], count)
     if kind.startswith("s"):
         return random_text(rng, rt.width(kind))
     if kind == "hdr":
@@ -117,13 +210,75 @@ def fixtures(out):
     return 0
 
 
+def extreme_record(layout, size, ranges, high):
+    """Every ranged field at its lowest or highest value, the texts empty or
+    full; every page present (ulSteps all 21 bits either way)."""
+    values = {}
+    for _, name, kind, count, _ in layout:
+        if name in ranges:
+            values[name] = extreme_value(ranges[name], count, high)
+        elif high and kind.startswith("s"):
+            values[name] = "x" * (rt.width(kind) - 1)
+        elif high and kind == "hdr":
+            values[name] = ["h%d" % i + "y" * 62 for i in range(3)]
+    if layout is rt.PROFILE:
+        # A saving profile needs a file name, and Max or Exact a print size.
+        values["ulSteps"] = 0x1FFFFF
+        values["szName"] = "Extreme %s" % ("high" if high else "low")
+        if not high:
+            values["szDSFile"] = "n"
+    return rt.record_bytes(layout, size, values)
+
+
+# Choices a page cannot show, kept and shown as an extra entry: a source and
+# a printer that are not installed (or empty, the defaults), a free rotation
+# angle, a chained profile that no longer exists, a target no longer listed,
+# a scan frame not set yet.
+SPECIAL_PROFILES = {
+    "gone": {"szSTSource": "Gone Scanner", "szDPPrinter": "Gone Printer", "iIGRotate": 0x13,
+             "fIGAngle": 33.5, "szDXProfile": "Gone Profile", "szDSTarget": "Gone Target",
+             "iSTOUsePar": 1, "iSTOArea": 1, "fSTOWidth": 20.0, "fSTOHeight": 25.0},
+    "empty": {"szSTSource": "", "szDPPrinter": "", "iIGRotate": 0x03, "szDSTarget": "",
+              "szDSFname": "", "szDXProfile": "", "iSTOUsePar": 1, "fSTOWidth": 21.0,
+              "fSTOHeight": 29.7, "iDPZoomMode": 2, "fDPZoomWidth": 12.5, "iDPPosMode": 1,
+              "iDPPrtPos": [0x10, 0x111]},
+}
+
+
+def extremes(out):
+    """Records for the options-page test: the template, the lowest and
+    highest valid values, the special choices; options at both ends; and
+    the typed ranges of the page fields."""
+    folder = os.path.join(out, "pages_in")
+    os.makedirs(folder, exist_ok=True)
+    records = {"profile_template": rt.default_profile(),
+               "profile_low": extreme_record(rt.PROFILE, rt.PROFILE_SIZE, PROFILE_RANGES, False),
+               "profile_high": extreme_record(rt.PROFILE, rt.PROFILE_SIZE, PROFILE_RANGES, True),
+               "options_default": rt.default_options(),
+               "options_low": extreme_record(OPT_LAYOUT, OPT_SIZE, OPTION_RANGES, False),
+               "options_high": extreme_record(OPT_LAYOUT, OPT_SIZE, OPTION_RANGES, True)}
+    for name, values in SPECIAL_PROFILES.items():
+        values = dict(values, ulSteps=0x1FFFFF, szName="Special " + name, szDSFile="special_%N")
+        records["profile_special_" + name] = rt.record_bytes(rt.PROFILE, rt.PROFILE_SIZE, values)
+    for name, data in records.items():
+        with open(os.path.join(folder, name + ".bin"), "wb") as f:
+            f.write(data)
+    with open(os.path.join(folder, "typed_ranges.txt"), "w") as f:
+        for name, low, high, kind in TYPED_RANGES:
+            f.write("%s %r %r %s\n" % (name, low, high, kind))
+    return 0
+
+
 def check_ranges(rec, layout, ranges, label):
     errors = []
     for name, r in ranges.items():
-        v = read_number(rec, layout, name)
-        ok = v in r if isinstance(r, set) else r[0] <= v <= r[1]
-        if not ok:
-            errors.append("%s: %s = %r out of %r" % (label, name, v, r))
+        values = read_numbers(rec, layout, name)
+        bad = [v for v in values if not in_range(r, v)]
+        if isinstance(r, tuple) and r[0] == "ordered" and not bad:
+            if values[2] < values[0] or values[3] < values[1]:
+                bad = values
+        if bad:
+            errors.append("%s: %s = %r out of %r" % (label, name, values, r))
     return errors
 
 
@@ -196,4 +351,4 @@ def diff(got, want, layout):
 
 
 if __name__ == "__main__":
-    sys.exit({"fixtures": fixtures, "check": check}[sys.argv[1]](sys.argv[2]))
+    sys.exit({"fixtures": fixtures, "check": check, "extremes": extremes}[sys.argv[1]](sys.argv[2]))

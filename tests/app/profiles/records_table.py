@@ -191,7 +191,7 @@ def settings_keys(section):
         layout = PROFILE
         binary_prefix = ")&pprf->"          # "(PBYTE)&pprf->" less 6 characters
     for offset, name, kind, count, default in layout:
-        if name is None or name == "fSTOFrame":
+        if name is None:
             continue
         if kind in ("font", "pal"):
             keys.append((binary_prefix + name, "Binary", offset, width(kind)))

@@ -40,7 +40,6 @@ def record_set(rng, special_floats, current):
     profiles = []
     for i in range(4):
         p = ro.valid_record(rng, rt.PROFILE, rt.PROFILE_SIZE, ro.PROFILE_RANGES)
-        p = p[:636] + struct.pack("<4f", -1.0, -1.0, -1.0, -1.0) + p[652:]  # not stored
         if special_floats:
             for name, value in zip(("fIGNewW", "fIGNewH", "fIGAspect", "fIGAngle"),
                                    (-0.0, float("inf"), float("-inf"), 1e-09)):
