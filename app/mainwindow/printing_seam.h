@@ -13,5 +13,8 @@ struct PrintingSeam {
   void (*pfnFillPrinterList)();
   // Ends the page and the document of an open print job.
   void (*pfnEndPrintJob)();
+  // Whether a print job has a page open (Collect mode fills it); the
+  // print options offer Eject Page only then.
+  bool (*pfnPrintJobOpen)();
 };
 extern PrintingSeam gPrintingSeam;

@@ -3,14 +3,18 @@
 #include "app/mainwindow/drawing_tools_seam.h"
 #include "app/mainwindow/image_dialogs_seam.h"
 #include "app/mainwindow/printing_seam.h"
+#include "app/mainwindow/profile_dialogs_seam.h"
 #include "app/mainwindow/scanning_seam.h"
 #include "app/mainwindow/script_seam.h"
 #include "app/mainwindow/send_to_seam.h"
+#include "app/options/options_host_win.h"
 #include "app/script/script_runner_win.h"
 
 DrawingToolsSeam gDrawingToolsSeam = {};
 ImageDialogsSeam gImageDialogsSeam = {};
-PrintingSeam gPrintingSeam = {};
-ScanningSeam gScanningSeam = {};
+PrintingSeam gPrintingSeam = {ShowPrintOptions, nullptr, nullptr, nullptr};
+ProfileDialogsSeam gProfileDialogsSeam = {nullptr, nullptr, EditProfileOptions, CreateProfileOptions,
+                                          nullptr};
+ScanningSeam gScanningSeam = {nullptr, nullptr, nullptr, ShowTwainSourceOptions};
 ScriptSeam gScriptSeam = {RunScriptFile, GetScriptProgressWindow};
 SendToSeam gSendToSeam = {};

@@ -15,17 +15,37 @@ TextRecord gProgramTexts[] = {
     // The error of every number field of the dialogs.
     {10000, {"The number you have entered is not valid.\nPlease enter a valid number."}},
 
+    // The options dialog's lists and labels.
+    {2120, {"Main Screen", "All Monitors"}},
+    {2130, {"cm", "inch"}},
+    {2131, {"Line Art", "Grayscale", "Color"}},
+    {2132, {"Black & White (1 Bit)", "Grayscale (8 Bit)", "16 Colors (4 Bit)", "256 Colors (8 Bit)",
+            "True Color (24 Bit)"}},
+    {2133, {"90\xB0 CW", "90\xB0 CCW", "180\xB0", "%s\xB0"}},
+    {2134, {"Left", "Center", "Right"}},
+    {2135, {"Looking for data sources. Please wait...", "Looking for printers. Please wait..."}},
+    {2136, {"Please select the path:", "<Ask for destination>", " %s options ", "Next>", "OK"}},
+
     // The main window's questions and notes.
     {10001,
      {"The specified Hot-Key \"%s\" could not be set.\nMaybe it's already used by another "
       "application.\nPlease select a different key combination."}},
     {10002, {"The current image will be discarded!\nDo you want to continue?"}},
     {10003, {"Unable to display the text file:\n\"%s\""}},
+    {10004,
+     {"Brightwarden could not access the selected printer!\nPlease make sure to have sufficient "
+      "access rights to the selected printer."}},
     {10005,
      {"Brightwarden is currently busy!\nPlease wait a few moments until it has finished the "
       "task."}},
+    {10006,
+     {"Please enter another name for the profile!\nThe name must not be empty, and no other "
+      "profile may have it."}},
     {10009, {"The selected profile could not be loaded!"}},
     {10010, {"The profile could not be saved!"}},
+    {10011, {"Please select a Twain data source!"}},
+    {10012, {"Please select a printer!"}},
+    {10013, {"Please enter a filename!"}},
 
     // What an operation could not do (the first line of an error report).
     {10014, {"The image could not be captured!"}},

@@ -1,0 +1,689 @@
+// The pages of what happens to an image after processing: Image Destination
+// (which outputs run), Save As, Save (with the format pages), Printer, Print
+// Options, Page Header & Footer, Send To, Execute Profile and General. The
+// program, print and scan options reuse some of them on the system profile.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <commdlg.h>
+#include <shlobj.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "app/imagedialogs/image_pages_win.h"
+#include "app/mainwindow/printing_seam.h"
+#include "app/mainwindow/send_to_seam.h"
+#include "app/options/options_host_win.h"
+#include "app/options/options_page_procs_win.h"
+#include "app/options/page_fields_win.h"
+#include "app/options/page_rules.h"
+#include "app/profiles/profile_list.h"
+#include "app/profiles/program_records.h"
+#include "app/startup/program_start_win.h"
+#include "framework/app/app_win.h"
+#include "framework/ui/dialog_helpers_win.h"
+
+namespace {
+
+constexpr UINT_PTR kListTimer = 4096;
+constexpr UINT kListPollMs = 200;
+constexpr int kMaxDestinations = 32;
+
+template <size_t N>
+constexpr int Count(const int (&)[N]) {
+  return int(N);
+}
+
+const char* FolderPrompt() { return gStringTable.GetText(kOptionsDialogTexts, kFolderPromptVariant); }
+
+// A chosen file or folder goes into its field as if typed.
+void PutChosen(HWND page, int id, const char* chosen) {
+  if (!chosen) return;
+  SetDlgItemTextA(page, id, chosen);
+  Touch(page, id);
+}
+
+// The names of the stored profiles, in list order, for the combo or the
+// name check (each profile file read once per page).
+template <class Visit>
+void ForEachStoredName(Visit visit) {
+  ProfileRecord stored;
+  for (int32_t index = 0; index < kMaxProfiles && ProfileFileExists(index); ++index)
+    if (LoadProfileByIndex(index, &stored) == 0) visit(stored.szName);
+}
+
+// ---- Image Destination --------------------------------------------------
+
+const int kDisplayRadios[] = {1211, 1185};  // display only, run the outputs
+const int kOutputChecks[kOutputBoxes] = {1082, 1081, 1042, 1076, 1083, 1077};
+const int kOutputIcons[kOutputBoxes] = {1283, 1284, 1285, 1286, 1287, 1288};
+const int kOutputIconIds[kOutputBoxes] = {147, 146, 107, 136, 150, 145};
+constexpr int kDefaultSaveEdit = 1158, kDefaultDropEdit = 1159;
+
+void EnableOutputs(HWND page) {
+  const bool run = IsDlgItemChecked(page, kDisplayRadios[1]);
+  for (int id : kOutputChecks) EnableDlgItem(run, page, id, 0);
+}
+
+void LoadDestination(HWND page) {
+  const ProfileRecord* p = PageProfile(page);
+  CPageLoad load(page);
+  LoadRadio(page, kDisplayRadios, 2, (p->ulSteps & kOutputStepBits) ? 1 : 0);
+  for (int i = 0; i < kOutputBoxes; ++i) LoadCheck(page, kOutputChecks[i], p->ulSteps & OutputBoxBits(i));
+  LoadText(page, kDefaultSaveEdit, p->szDefSaveName, sizeof(p->szDefSaveName));
+  LoadText(page, kDefaultDropEdit, p->szDefDropName, sizeof(p->szDefDropName));
+  EnableOutputs(page);
+}
+
+void StoreDestination(HWND page) {
+  ProfileRecord* p = PageProfile(page);
+  StoreText(page, kDefaultSaveEdit, p->szDefSaveName, sizeof(p->szDefSaveName));
+  StoreText(page, kDefaultDropEdit, p->szDefDropName, sizeof(p->szDefDropName));
+}
+
+// Outputs switch their pages at once, so the tree follows.
+void OnDestinationClick(HWND page, int id) {
+  ProfileRecord* p = PageProfile(page);
+  const uint32_t before = p->ulSteps;
+  if (id == kDisplayRadios[0]) p->ulSteps &= ~kOutputStepBits;
+  for (int i = 0; i < kOutputBoxes; ++i) {
+    if (id != kOutputChecks[i]) continue;
+    if (IsDlgItemChecked(page, id))
+      p->ulSteps |= OutputBoxBits(i);
+    else
+      p->ulSteps &= ~OutputBoxBits(i);
+  }
+  if (id == kDisplayRadios[0] || id == kDisplayRadios[1]) {
+    CPageLoad load(page);
+    for (int i = 0; i < kOutputBoxes; ++i) LoadCheck(page, kOutputChecks[i], p->ulSteps & OutputBoxBits(i));
+    EnableOutputs(page);
+  }
+  if (p->ulSteps != before) SendMessageA(GetPageState(page)->edit->host, kRebuildPageTree, 0, 0);
+}
+
+// ---- Save As Options ----------------------------------------------------
+
+const int kSaveAsRadios[] = {1215, 1206};  // iDARemPath 0 this path, 1 remember
+constexpr int kSaveAsPathEdit = 1157, kSaveAsBrowse = 1008;
+
+void EnableSaveAs(HWND page) {
+  EnableDlgItem(IsDlgItemChecked(page, kSaveAsRadios[0]), page, kSaveAsPathEdit, kSaveAsBrowse, 0);
+}
+
+void LoadSaveAs(HWND page) {
+  const ProfileRecord* p = PageProfile(page);
+  CPageLoad load(page);
+  LoadRadio(page, kSaveAsRadios, 2, p->iDARemPath ? 1 : 0);
+  LoadText(page, kSaveAsPathEdit, p->szDAPath, sizeof(p->szDAPath));
+  EnableSaveAs(page);
+}
+
+void StoreSaveAs(HWND page) {
+  ProfileRecord* p = PageProfile(page);
+  if (IsAnyTouched(page, kSaveAsRadios, 2))
+    p->iDARemPath = uint8_t(CheckedRadio(page, kSaveAsRadios, 2) == 1 ? 1 : 0);
+  if (IsWindowEnabled(GetDlgItem(page, kSaveAsPathEdit)))
+    StoreText(page, kSaveAsPathEdit, p->szDAPath, sizeof(p->szDAPath));
+}
+
+constexpr int kNumberEdit = 1148, kStartNumberEdit = 1139;
+
+// ---- Save Options -------------------------------------------------------
+
+constexpr int kFileEdit = 1158, kTypeCombo = 1105, kPathEdit = 1159, kPathBrowse = 1009;
+constexpr int kFormatFrame = 1228, kFormatPlaceholder = 1229;
+// The format page of each file type; Optimized has none.
+const int kFormatPages[kSaveTypes] = {kBmpPage, kGifPage, kJpegPage, kPngPage, kTiffPage, 0};
+
+// The format pages live beside the page (created once), one shown.
+struct FormatPages {
+  HWND windows[kSaveTypes];
+};
+
+constexpr char kFormatsProperty[] = "BwFormatPages";
+
+FormatPages* FormatsOf(HWND page) { return static_cast<FormatPages*>(GetPropA(page, kFormatsProperty)); }
+
+void ShowFormatPage(HWND page, int type, bool load) {
+  FormatPages* formats = FormatsOf(page);
+  if (!formats) return;
+  HWND shown = type >= 0 && type < kSaveTypes ? formats->windows[type] : nullptr;
+  for (HWND window : formats->windows)
+    if (window && window != shown) ShowWindow(window, SW_HIDE);
+  ShowWindow(GetDlgItem(page, kFormatFrame), shown ? SW_SHOW : SW_HIDE);
+  if (!shown) return;
+  char caption[64];
+  FormatTableText(kOptionsDialogTexts, kFormatFrameVariant, SaveTypeName(type), caption, sizeof(caption));
+  SetDlgItemTextA(page, kFormatFrame, caption);
+  if (load) ForwardToImagePage(shown, kPageLoad);
+  ShowWindow(shown, SW_SHOW);
+}
+
+void InitSaveOptions(HWND page) {
+  for (int type = 0; type < kSaveTypes; ++type)
+    SendDlgItemMessageA(page, kTypeCombo, CB_ADDSTRING, 0, LPARAM(SaveTypeName(type)));
+  FormatPages* formats = new FormatPages();
+  for (int type = 0; type < kSaveTypes; ++type)
+    formats->windows[type] = kFormatPages[type] ? PlaceImagePage(page, kFormatPages[type], kFormatPlaceholder) : nullptr;
+  SetPropA(page, kFormatsProperty, formats);
+}
+
+void LoadSaveOptions(HWND page) {
+  const ProfileRecord* p = PageProfile(page);
+  CPageLoad load(page);
+  LoadText(page, kFileEdit, p->szDSFile, sizeof(p->szDSFile));
+  SendDlgItemMessageA(page, kTypeCombo, CB_SETCURSEL, p->iDSType, 0);
+  LoadText(page, kPathEdit, p->szDSPath, sizeof(p->szDSPath));
+  LoadRunningNumbers(page, kNumberEdit, kStartNumberEdit);
+  ShowFormatPage(page, p->iDSType, true);
+}
+
+int ChosenType(HWND page) { return int(SendDlgItemMessageA(page, kTypeCombo, CB_GETCURSEL, 0, 0)); }
+
+void StoreSaveOptions(HWND page) {
+  ProfileRecord* p = PageProfile(page);
+  // Saving needs a name, touched or not: a step without one cannot run.
+  if (GetWindowTextLengthA(GetDlgItem(page, kFileEdit)) == 0) {
+    RefuseField(page, kFileEdit, kNoFileNameText);
+    return;
+  }
+  if (!StoreRunningNumbers(page, kNumberEdit, kStartNumberEdit)) return;
+  FormatPages* formats = FormatsOf(page);
+  const int type = ChosenType(page);
+  if (formats && type >= 0 && type < kSaveTypes &&
+      !ForwardToImagePage(formats->windows[type], kPageStore))
+    return;
+  StoreText(page, kFileEdit, p->szDSFile, sizeof(p->szDSFile));
+  StoreText(page, kPathEdit, p->szDSPath, sizeof(p->szDSPath));
+  if (IsTouched(page, kTypeCombo) && type >= 0) p->iDSType = uint8_t(type);
+}
+
+// A chosen type renames a known extension; a typed extension chooses its type.
+void OnSaveCommand(HWND page, int id, int code) {
+  if (id == kTypeCombo && code == CBN_SELCHANGE) {
+    char name[kRecordPathChars] = {};
+    GetDlgItemTextA(page, kFileEdit, name, sizeof(name));
+    if (ReplaceSaveExtension(name, sizeof(name), ChosenType(page))) {
+      GetPageState(page)->loading = true;
+      SetDlgItemTextA(page, kFileEdit, name);
+      GetPageState(page)->loading = false;
+      Touch(page, kFileEdit);
+    }
+    ShowFormatPage(page, ChosenType(page), true);
+  } else if (id == kFileEdit && code == EN_CHANGE) {
+    char name[kRecordPathChars] = {};
+    GetDlgItemTextA(page, kFileEdit, name, sizeof(name));
+    const int type = SaveTypeOfName(name);
+    if (type >= 0 && type != ChosenType(page)) {
+      SendDlgItemMessageA(page, kTypeCombo, CB_SETCURSEL, WPARAM(type), 0);
+      Touch(page, kTypeCombo);
+      ShowFormatPage(page, type, true);
+    }
+  } else if (id == kPathBrowse && code == BN_CLICKED) {
+    PutChosen(page, kPathEdit, BrowseForFolder(FolderPrompt(), BIF_RETURNONLYFSDIRS));
+  }
+}
+
+// ---- Printer ------------------------------------------------------------
+
+constexpr int kPrinterCombo = 1102, kCopiesEdit = 1125, kCopiesSpin = 1221;
+const int kOrientationRadios[] = {1204, 1203, 1196};  // iDPOrientation 0 auto, 1, 2
+constexpr int kMarginsButton = 1022, kPropertiesButton = 1028;
+
+// The printers once the list thread is done; while it runs the list says
+// so and a timer looks again. extra[0]: the list is still being made.
+void FillPrinters(HWND page) {
+  const ProfileRecord* p = PageProfile(page);
+  SendDlgItemMessageA(page, kPrinterCombo, CB_RESETCONTENT, 0, 0);
+  const int32_t count = giPrinterCount;
+  PageState* state = GetPageState(page);
+  if (count < 0) {
+    const char* wait = gStringTable.GetText(kWaitTexts, 1);
+    SendDlgItemMessageA(page, kPrinterCombo, CB_ADDSTRING, 0, LPARAM(wait ? wait : ""));
+    SendDlgItemMessageA(page, kPrinterCombo, CB_SETCURSEL, 0, 0);
+    SetTimer(page, kListTimer, kListPollMs, nullptr);
+    state->extra[0] = 1;
+    EnableDlgItem(false, page, kPrinterCombo, kPropertiesButton, 0);
+    return;
+  }
+  state->extra[0] = 0;
+  for (int32_t i = 0; i < count && gaPrinters; ++i)
+    SendDlgItemMessageA(page, kPrinterCombo, CB_ADDSTRING, 0, LPARAM(gaPrinters[i].szName));
+  SelectOrAddText(page, kPrinterCombo, p->szDPPrinter);
+  EnableDlgItem(true, page, kPrinterCombo, 0);
+  EnableDlgItem(count > 0, page, kPropertiesButton, 0);
+}
+
+void LoadPrinter(HWND page) {
+  const ProfileRecord* p = PageProfile(page);
+  CPageLoad load(page);
+  FillPrinters(page);
+  LoadRadio(page, kOrientationRadios, 3, p->iDPOrientation);
+  SendDlgItemMessageA(page, kCopiesSpin, UDM_SETRANGE32, WPARAM(kCopiesRange.low), LPARAM(kCopiesRange.high));
+  LoadNumber(page, kCopiesEdit, kCopiesRange, p->iDPCopies);
+}
+
+void StorePrinter(HWND page) {
+  ProfileRecord* p = PageProfile(page);
+  int32_t copies = p->iDPCopies;
+  if (!StoreInteger(page, kCopiesEdit, kCopiesRange, &copies)) return;
+  // Without printers (none installed, or the list still being made) the
+  // record keeps its printer: the page must not hold the user.
+  if (!GetPageState(page)->extra[0] && giPrinterCount > 0) {
+    char chosen[1024];
+    if (!SelectedText(page, kPrinterCombo, chosen, sizeof(chosen))) {
+      RefuseField(page, kPrinterCombo, kNoPrinterText);
+      return;
+    }
+    if (IsTouched(page, kPrinterCombo)) {
+      memset(p->szDPPrinter, 0, sizeof(p->szDPPrinter));
+      snprintf(p->szDPPrinter, sizeof(p->szDPPrinter), "%s", chosen);
+    }
+  }
+  p->iDPCopies = uint8_t(copies);
+  if (IsAnyTouched(page, kOrientationRadios, 3)) {
+    const int orientation = CheckedRadio(page, kOrientationRadios, 3);
+    if (orientation >= 0) p->iDPOrientation = uint8_t(orientation);
+  }
+}
+
+// The printer's own dialog on a copy of its cached settings; copies and
+// orientation come back only when it ends with OK.
+void ShowPrinterProperties(HWND page) {
+  char name[1024];
+  int index = -1;
+  if (SelectedText(page, kPrinterCombo, name, sizeof(name)))
+    for (int32_t i = 0; i < giPrinterCount && gaPrinters; ++i)
+      if (strcmp(gaPrinters[i].szName, name) == 0) index = i;
+  HANDLE printer = nullptr;
+  PRINTER_DEFAULTSA defaults = {nullptr, nullptr, PRINTER_ACCESS_USE};
+  bool shown = false;
+  if (index >= 0 && OpenPrinterA(name, &printer, &defaults)) {
+    const LONG size = DocumentPropertiesA(page, printer, name, nullptr, nullptr, 0);
+    const DEVMODEA* cached = GetPrinterDevMode(printer, index)
+                                 ? static_cast<const DEVMODEA*>(gaPrinters[index].pDevMode) : nullptr;
+    if (cached && size > 0) {
+      const size_t cachedSize = size_t(cached->dmSize) + cached->dmDriverExtra;
+      const size_t bytes = cachedSize > size_t(size) ? cachedSize : size_t(size);
+      std::unique_ptr<char[]> in(new char[bytes]()), out(new char[bytes]());
+      memcpy(in.get(), cached, cachedSize);
+      const LONG answer = DocumentPropertiesA(page, printer, name, reinterpret_cast<DEVMODEA*>(out.get()),
+                                              reinterpret_cast<DEVMODEA*>(in.get()),
+                                              DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER);
+      shown = answer >= 0;
+      if (answer == IDOK) {
+        const DEVMODEA* chosen = reinterpret_cast<const DEVMODEA*>(out.get());
+        ProfileRecord* p = PageProfile(page);
+        if (chosen->dmFields & DM_COPIES)
+          p->iDPCopies = uint8_t(ClampStored(kCopiesRange, int32_t(chosen->dmCopies)));
+        if ((chosen->dmFields & DM_ORIENTATION) &&
+            (chosen->dmOrientation == DMORIENT_PORTRAIT || chosen->dmOrientation == DMORIENT_LANDSCAPE))
+          p->iDPOrientation = uint8_t(chosen->dmOrientation);
+        SetDlgItemInteger(page, kCopiesEdit, p->iDPCopies);
+        LoadRadio(page, kOrientationRadios, 3, p->iDPOrientation);
+      }
+    }
+    ClosePrinter(printer);
+  }
+  if (!shown) ShowPageBox(page, kPrinterAccessText);
+}
+
+// ---- Print Options ------------------------------------------------------
+
+const int kZoomRadios[] = {1217, 1197, 1188, 1189};  // zoom, max, exact, fit
+constexpr int kZoomEdit = 1164, kWidthEdit = 1166, kHeightEdit = 1165;
+constexpr int kFirstCell = 1067, kCells = 9;
+const int kPositionModeRadios[] = {1183, 1182};  // constant, collect
+constexpr int kEjectButton = 1017, kNoClipCheck = 1064;
+const int kPrintUnitLabels[] = {1251, 1252};
+
+int ShownPositionMode(HWND page) { return CheckedRadio(page, kPositionModeRadios, 2) == 1 ? 1 : 0; }
+
+void ShowCells(HWND page) {
+  const uint16_t cells = ShownPrintCells(ShownPositionMode(page), PageProfile(page)->iDPPrtPos);
+  for (int i = 0; i < kCells; ++i) CheckDlgItem(page, kFirstCell + i, (cells >> i) & 1 ? BST_CHECKED : 0);
+}
+
+void EnablePrintOptions(HWND page) {
+  const int mode = CheckedRadio(page, kZoomRadios, 4);
+  EnableDlgItem(mode == 0 || mode == 1, page, kZoomEdit, 0);
+  EnableDlgItem(mode == 1 || mode == 2, page, kWidthEdit, kHeightEdit, 0);
+  const bool pageOpen = gPrintingSeam.pfnPrintJobOpen && gPrintingSeam.pfnPrintJobOpen();
+  EnableDlgItem(ShownPositionMode(page) == 1 && pageOpen && gPrintingSeam.pfnEndPrintJob, page,
+                kEjectButton, 0);
+}
+
+void LoadPrintOptions(HWND page) {
+  const ProfileRecord* p = PageProfile(page);
+  CPageLoad load(page);
+  LoadRadio(page, kZoomRadios, 4, p->iDPZoomMode);
+  LoadNumber(page, kZoomEdit, kPrintZoomRange, p->iDPZoom);
+  LoadNumber(page, kWidthEdit, kPrintSizeRange, p->fDPZoomWidth);
+  LoadNumber(page, kHeightEdit, kPrintSizeRange, p->fDPZoomHeight);
+  LoadRadio(page, kPositionModeRadios, 2, p->iDPPosMode ? 1 : 0);
+  LoadCheck(page, kNoClipCheck, p->iDPNoClip);
+  ShowUnitLabels(page, kPrintUnitLabels, 2);
+  ShowCells(page);
+  EnablePrintOptions(page);
+}
+
+// Empty print fields are valid: they store the field's lowest value.
+template <class T, class Store>
+bool StoreOptional(HWND page, int id, const RecordRange& range, T* value, Store store) {
+  if (!IsTouched(page, id) || !IsWindowEnabled(GetDlgItem(page, id))) return true;
+  if (GetWindowTextLengthA(GetDlgItem(page, id)) == 0) {
+    *value = T(range.low);
+    return true;
+  }
+  return store(page, id, range, value);
+}
+
+void StorePrintOptions(HWND page) {
+  ProfileRecord* p = PageProfile(page);
+  int32_t zoom = p->iDPZoom;
+  float width = p->fDPZoomWidth, height = p->fDPZoomHeight;
+  if (!StoreOptional(page, kZoomEdit, kPrintZoomRange, &zoom, StoreInteger) ||
+      !StoreOptional(page, kWidthEdit, kPrintSizeRange, &width, StoreLength) ||
+      !StoreOptional(page, kHeightEdit, kPrintSizeRange, &height, StoreLength))
+    return;
+  const int mode = CheckedRadio(page, kZoomRadios, 4);
+  if (PrintSizeMissing(mode, width, height)) {
+    RefuseField(page, kWidthEdit, kNumberErrorText);
+    return;
+  }
+  p->iDPZoom = int16_t(zoom);
+  p->fDPZoomWidth = width;
+  p->fDPZoomHeight = height;
+  if (IsAnyTouched(page, kZoomRadios, 4) && mode >= 0) p->iDPZoomMode = uint8_t(mode);
+  if (IsAnyTouched(page, kPositionModeRadios, 2)) p->iDPPosMode = uint8_t(ShownPositionMode(page));
+  StoreCheck(page, kNoClipCheck, &p->iDPNoClip);
+}
+
+void OnPrintOptionsCommand(HWND page, int id, int code) {
+  if (code != BN_CLICKED) return;
+  if (id >= kFirstCell && id < kFirstCell + kCells) {
+    // A cell writes its mode's entry at once (the buttons show that entry).
+    ClickPrintCell(ShownPositionMode(page), id - kFirstCell, PageProfile(page)->iDPPrtPos);
+    ShowCells(page);
+    return;
+  }
+  if (id == kEjectButton && gPrintingSeam.pfnEndPrintJob) gPrintingSeam.pfnEndPrintJob();
+  if (id == kPositionModeRadios[0] || id == kPositionModeRadios[1]) ShowCells(page);
+  EnablePrintOptions(page);
+}
+
+// ---- Page Header & Footer -----------------------------------------------
+
+constexpr int kHeaderCheck = 1058, kFooterCheck = 1048, kFontButton = 1019;
+const int kHeaderEdits[kHeaderTexts] = {1133, 1132, 1134};
+const int kFooterEdits[kHeaderTexts] = {1130, 1127, 1131};
+
+void LoadHeaderFooter(HWND page) {
+  const ProfileRecord* p = PageProfile(page);
+  CPageLoad load(page);
+  LoadCheck(page, kHeaderCheck, p->iDPHeader);
+  LoadCheck(page, kFooterCheck, p->iDPFooter);
+  for (int i = 0; i < kHeaderTexts; ++i) {
+    LoadText(page, kHeaderEdits[i], p->szDPHeader[i], kHeaderTextChars);
+    LoadText(page, kFooterEdits[i], p->szDPFooter[i], kHeaderTextChars);
+  }
+  LoadRunningNumbers(page, kNumberEdit, kStartNumberEdit);
+}
+
+void StoreHeaderFooter(HWND page) {
+  ProfileRecord* p = PageProfile(page);
+  if (!StoreRunningNumbers(page, kNumberEdit, kStartNumberEdit)) return;
+  StoreCheck(page, kHeaderCheck, &p->iDPHeader);
+  StoreCheck(page, kFooterCheck, &p->iDPFooter);
+  for (int i = 0; i < kHeaderTexts; ++i) {
+    StoreText(page, kHeaderEdits[i], p->szDPHeader[i], kHeaderTextChars);
+    StoreText(page, kFooterEdits[i], p->szDPFooter[i], kHeaderTextChars);
+  }
+}
+
+// The font dialog from the record's font and colour; OK writes both.
+void ChooseHeaderFont(HWND page) {
+  ProfileRecord* p = PageProfile(page);
+  LOGFONTA font;
+  memcpy(&font, &p->lfHeadFont, sizeof(font));
+  CHOOSEFONTA choose = {};
+  choose.lStructSize = sizeof(choose);
+  choose.hwndOwner = page;
+  choose.lpLogFont = &font;
+  choose.Flags = CF_SCREENFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT;
+  choose.rgbColors = p->crHeadFont & 0x00FFFFFF;
+  if (!ChooseFontA(&choose)) return;
+  memcpy(&p->lfHeadFont, &font, sizeof(font));
+  p->crHeadFont = choose.rgbColors;
+}
+
+// ---- Send To Options ----------------------------------------------------
+
+constexpr int kEditorEdit = 1136, kEditorBrowse = 1005, kTargetCombo = 1108, kSendNameEdit = 1162;
+const char kProgramFilters[] = "Executable Files\0*.exe\0All files\0*.*\0";
+const char kDefaultSendName[] = "Brightwarden.bmp";
+
+const char* AskDestination() {
+  const char* text = gStringTable.GetText(kOptionsDialogTexts, kAskDestinationVariant);
+  return text ? text : "<Ask for destination>";
+}
+
+void LoadSendTo(HWND page) {
+  const ProfileRecord* p = PageProfile(page);
+  CPageLoad load(page);
+  LoadText(page, kEditorEdit, p->szDEEditor, sizeof(p->szDEEditor));
+  SendDlgItemMessageA(page, kTargetCombo, CB_RESETCONTENT, 0, 0);
+  SendDlgItemMessageA(page, kTargetCombo, CB_ADDSTRING, 0, LPARAM(AskDestination()));
+  for (int i = 0; i < kMaxDestinations && gSendToSeam.pfnGetDestinationName; ++i) {
+    const char* name = gSendToSeam.pfnGetDestinationName(i);
+    if (!name) break;
+    SendDlgItemMessageA(page, kTargetCombo, CB_ADDSTRING, 0, LPARAM(name));
+  }
+  // An empty target and file name show what they mean; they stay empty in
+  // the record unless the user changes them.
+  SelectOrAddText(page, kTargetCombo, p->szDSTarget[0] ? p->szDSTarget : AskDestination());
+  LoadText(page, kSendNameEdit, p->szDSFname[0] ? p->szDSFname : kDefaultSendName,
+           sizeof(p->szDSFname));
+}
+
+void StoreSendTo(HWND page) {
+  ProfileRecord* p = PageProfile(page);
+  StoreText(page, kEditorEdit, p->szDEEditor, sizeof(p->szDEEditor));
+  StoreText(page, kSendNameEdit, p->szDSFname, sizeof(p->szDSFname));
+  char chosen[1024];
+  if (IsTouched(page, kTargetCombo) && SelectedText(page, kTargetCombo, chosen, sizeof(chosen))) {
+    memset(p->szDSTarget, 0, sizeof(p->szDSTarget));
+    snprintf(p->szDSTarget, sizeof(p->szDSTarget), "%s", chosen);
+  }
+}
+
+// ---- Execute Profile Options --------------------------------------------
+
+constexpr int kChainCombo = 1103;
+
+// Every stored profile can be chained (extra[0]: how many the list holds).
+void InitExecuteProfile(HWND page) {
+  int count = 0;
+  ForEachStoredName([&](const char* name) {
+    SendDlgItemMessageA(page, kChainCombo, CB_ADDSTRING, 0, LPARAM(name));
+    ++count;
+  });
+  GetPageState(page)->extra[0] = count;
+}
+
+void LoadExecuteProfile(HWND page) {
+  CPageLoad load(page);
+  TrimList(page, kChainCombo, GetPageState(page)->extra[0]);
+  SelectOrAddText(page, kChainCombo, PageProfile(page)->szDXProfile);
+}
+
+void StoreExecuteProfile(HWND page) {
+  ProfileRecord* p = PageProfile(page);
+  char chosen[1024];
+  if (!IsTouched(page, kChainCombo) || !SelectedText(page, kChainCombo, chosen, sizeof(chosen))) return;
+  memset(p->szDXProfile, 0, sizeof(p->szDXProfile));
+  snprintf(p->szDXProfile, sizeof(p->szDXProfile), "%s", chosen);
+}
+
+// ---- General Options ----------------------------------------------------
+
+constexpr int kNameEdit = 1147, kCommentEdit = 1123;
+const int kHideRadios[] = {1208, 1191, 1186};  // iGHide 0 show, 1 hide, 2 leave
+constexpr uint16_t kMiscTexts = 2110;
+constexpr int kActiveProfileVariant = 4;
+
+void LoadGeneral(HWND page) {
+  const ProfileRecord* p = PageProfile(page);
+  CPageLoad load(page);
+  LoadText(page, kNameEdit, p->szName, sizeof(p->szName));
+  LoadText(page, kCommentEdit, p->szGComment, sizeof(p->szGComment));
+  LoadRadio(page, kHideRadios, 3, p->iGHide);
+}
+
+// A name is the profile's key in the store: not empty, not the name that
+// stands for the current profile, and no other stored profile's (ignoring
+// case); a profile under edit keeps its own.
+bool NameAllowed(HWND page, const char* name) {
+  if (!name[0]) return false;
+  const char* active = gStringTable.GetText(kMiscTexts, kActiveProfileVariant);
+  if (_stricmp(name, active ? active : "(Active profile)") == 0) return false;
+  const OptionsEdit* edit = GetPageState(page)->edit;
+  if (!edit->newProfile && _stricmp(name, edit->szOriginalName) == 0) return true;
+  bool taken = false;
+  ForEachStoredName([&](const char* stored) { taken = taken || _stricmp(stored, name) == 0; });
+  return !taken;
+}
+
+void StoreGeneral(HWND page) {
+  ProfileRecord* p = PageProfile(page);
+  if (GetPageState(page)->edit->set == kProfilePageSet) {
+    char name[kProfileNameChars] = {};
+    GetDlgItemTextA(page, kNameEdit, name, sizeof(name));
+    if (!NameAllowed(page, name)) {
+      RefuseField(page, kNameEdit, kNameTakenText);
+      return;
+    }
+  }
+  StoreText(page, kNameEdit, p->szName, sizeof(p->szName));
+  StoreText(page, kCommentEdit, p->szGComment, sizeof(p->szGComment));
+  if (IsAnyTouched(page, kHideRadios, 3)) {
+    const int hide = CheckedRadio(page, kHideRadios, 3);
+    if (hide >= 0) p->iGHide = uint8_t(hide);
+  }
+}
+
+}  // namespace
+
+INT_PTR CALLBACK ImageDestinationPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  INT_PTR result = FALSE;
+  if (HandleCommonPageMessage(page, message, wParam, lParam, &result)) return result;
+  if (HandlePageProtocol(page, message, LoadDestination, StoreDestination)) return TRUE;
+  if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED && !IsLoading(page))
+    OnDestinationClick(page, LOWORD(wParam));
+  if (message == WM_DRAWITEM) {
+    const DRAWITEMSTRUCT* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+    for (int i = 0; i < kOutputBoxes; ++i)
+      if (int(item->CtlID) == kOutputIcons[i]) DrawPageIcon(item, kOutputIconIds[i]);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+INT_PTR CALLBACK SaveAsOptionsPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  INT_PTR result = FALSE;
+  if (HandleCommonPageMessage(page, message, wParam, lParam, &result)) return result;
+  if (HandlePageProtocol(page, message, LoadSaveAs, StoreSaveAs)) return TRUE;
+  if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
+    if (LOWORD(wParam) == kSaveAsBrowse)
+      PutChosen(page, kSaveAsPathEdit, BrowseForFolder(FolderPrompt(), BIF_RETURNONLYFSDIRS));
+    else
+      EnableSaveAs(page);
+  }
+  return FALSE;
+}
+
+INT_PTR CALLBACK SaveOptionsPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  INT_PTR result = FALSE;
+  if (HandleCommonPageMessage(page, message, wParam, lParam, &result)) return result;
+  if (HandlePageProtocol(page, message, LoadSaveOptions, StoreSaveOptions)) return TRUE;
+  switch (message) {
+    case WM_INITDIALOG: InitSaveOptions(page); break;
+    case WM_COMMAND:
+      if (!IsLoading(page)) OnSaveCommand(page, LOWORD(wParam), HIWORD(wParam));
+      break;
+    case WM_DESTROY:
+      delete static_cast<FormatPages*>(RemovePropA(page, kFormatsProperty));
+      break;
+  }
+  return FALSE;
+}
+
+INT_PTR CALLBACK PrinterPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  INT_PTR result = FALSE;
+  if (HandleCommonPageMessage(page, message, wParam, lParam, &result)) return result;
+  if (HandlePageProtocol(page, message, LoadPrinter, StorePrinter)) return TRUE;
+  switch (message) {
+    case WM_TIMER:
+      if (wParam == kListTimer && giPrinterCount >= 0) {
+        KillTimer(page, kListTimer);
+        CPageLoad load(page);
+        FillPrinters(page);
+      }
+      return TRUE;
+    case WM_DESTROY: KillTimer(page, kListTimer); break;
+    case WM_COMMAND:
+      if (HIWORD(wParam) != BN_CLICKED) break;
+      if (LOWORD(wParam) == kMarginsButton) ShowPrintMarginsDialog(page);
+      if (LOWORD(wParam) == kPropertiesButton) ShowPrinterProperties(page);
+      break;
+  }
+  return FALSE;
+}
+
+INT_PTR CALLBACK PrintOptionsPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  INT_PTR result = FALSE;
+  if (HandleCommonPageMessage(page, message, wParam, lParam, &result)) return result;
+  if (HandlePageProtocol(page, message, LoadPrintOptions, StorePrintOptions)) return TRUE;
+  if (message == WM_COMMAND && !IsLoading(page))
+    OnPrintOptionsCommand(page, LOWORD(wParam), HIWORD(wParam));
+  return FALSE;
+}
+
+INT_PTR CALLBACK HeaderFooterPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  INT_PTR result = FALSE;
+  if (HandleCommonPageMessage(page, message, wParam, lParam, &result)) return result;
+  if (HandlePageProtocol(page, message, LoadHeaderFooter, StoreHeaderFooter)) return TRUE;
+  if (message == WM_COMMAND && LOWORD(wParam) == kFontButton && HIWORD(wParam) == BN_CLICKED)
+    ChooseHeaderFont(page);
+  return FALSE;
+}
+
+INT_PTR CALLBACK SendToOptionsPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  INT_PTR result = FALSE;
+  if (HandleCommonPageMessage(page, message, wParam, lParam, &result)) return result;
+  if (HandlePageProtocol(page, message, LoadSendTo, StoreSendTo)) return TRUE;
+  if (message == WM_COMMAND && LOWORD(wParam) == kEditorBrowse && HIWORD(wParam) == BN_CLICKED) {
+    char folder[MAX_PATH] = {}, current[MAX_PATH] = {};
+    GetDlgItemTextA(page, kEditorEdit, current, sizeof(current));
+    int chosen = 0;
+    PutChosen(page, kEditorEdit, GetFileNameDialog(false, kProgramFilters, 0, &chosen, folder, current));
+  }
+  return FALSE;
+}
+
+INT_PTR CALLBACK ExecuteProfilePageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  INT_PTR result = FALSE;
+  if (HandleCommonPageMessage(page, message, wParam, lParam, &result)) return result;
+  if (HandlePageProtocol(page, message, LoadExecuteProfile, StoreExecuteProfile)) return TRUE;
+  if (message == WM_INITDIALOG) InitExecuteProfile(page);
+  return FALSE;
+}
+
+INT_PTR CALLBACK GeneralOptionsPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  INT_PTR result = FALSE;
+  if (HandleCommonPageMessage(page, message, wParam, lParam, &result)) return result;
+  return HandlePageProtocol(page, message, LoadGeneral, StoreGeneral);
+}
