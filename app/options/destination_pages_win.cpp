@@ -101,7 +101,7 @@ void OnDestinationClick(HWND page, int id) {
     for (int i = 0; i < kOutputBoxes; ++i) LoadCheck(page, kOutputChecks[i], p->ulSteps & OutputBoxBits(i));
     EnableOutputs(page);
   }
-  if (p->ulSteps != before) SendMessageA(GetPageState(page)->edit->host, kRebuildPageTree, 0, 0);
+  if (p->ulSteps != before) SendMessageA(GetOptionsPageState(page)->edit->host, kRebuildPageTree, 0, 0);
 }
 
 // ---- Save As Options ----------------------------------------------------
@@ -207,9 +207,9 @@ void OnSaveCommand(HWND page, int id, int code) {
     char name[kRecordPathChars] = {};
     GetDlgItemTextA(page, kFileEdit, name, sizeof(name));
     if (ReplaceSaveExtension(name, sizeof(name), ChosenType(page))) {
-      GetPageState(page)->loading = true;
+      GetOptionsPageState(page)->loading = true;
       SetDlgItemTextA(page, kFileEdit, name);
-      GetPageState(page)->loading = false;
+      GetOptionsPageState(page)->loading = false;
       Touch(page, kFileEdit);
     }
     ShowFormatPage(page, ChosenType(page), true);
@@ -239,7 +239,7 @@ void FillPrinters(HWND page) {
   const ProfileRecord* p = PageProfile(page);
   SendDlgItemMessageA(page, kPrinterCombo, CB_RESETCONTENT, 0, 0);
   const int32_t count = giPrinterCount;
-  PageState* state = GetPageState(page);
+  OptionsPageState* state = GetOptionsPageState(page);
   if (count < 0) {
     const char* wait = gStringTable.GetText(kWaitTexts, 1);
     SendDlgItemMessageA(page, kPrinterCombo, CB_ADDSTRING, 0, LPARAM(wait ? wait : ""));
@@ -272,7 +272,7 @@ void StorePrinter(HWND page) {
   if (!StoreInteger(page, kCopiesEdit, kCopiesRange, &copies)) return;
   // Without printers (none installed, or the list still being made) the
   // record keeps its printer: the page must not hold the user.
-  if (!GetPageState(page)->extra[0] && giPrinterCount > 0) {
+  if (!GetOptionsPageState(page)->extra[0] && giPrinterCount > 0) {
     char chosen[1024];
     if (!SelectedText(page, kPrinterCombo, chosen, sizeof(chosen))) {
       RefuseField(page, kPrinterCombo, kNoPrinterText);
@@ -511,12 +511,12 @@ void InitExecuteProfile(HWND page) {
     SendDlgItemMessageA(page, kChainCombo, CB_ADDSTRING, 0, LPARAM(name));
     ++count;
   });
-  GetPageState(page)->extra[0] = count;
+  GetOptionsPageState(page)->extra[0] = count;
 }
 
 void LoadExecuteProfile(HWND page) {
   CPageLoad load(page);
-  TrimList(page, kChainCombo, GetPageState(page)->extra[0]);
+  TrimList(page, kChainCombo, GetOptionsPageState(page)->extra[0]);
   SelectOrAddText(page, kChainCombo, PageProfile(page)->szDXProfile);
 }
 
@@ -550,7 +550,7 @@ bool NameAllowed(HWND page, const char* name) {
   if (!name[0]) return false;
   const char* active = gStringTable.GetText(kMiscTexts, kActiveProfileVariant);
   if (_stricmp(name, active ? active : "(Active profile)") == 0) return false;
-  const OptionsEdit* edit = GetPageState(page)->edit;
+  const OptionsEdit* edit = GetOptionsPageState(page)->edit;
   if (!edit->newProfile && _stricmp(name, edit->szOriginalName) == 0) return true;
   bool taken = false;
   ForEachStoredName([&](const char* stored) { taken = taken || _stricmp(stored, name) == 0; });
@@ -559,7 +559,7 @@ bool NameAllowed(HWND page, const char* name) {
 
 void StoreGeneral(HWND page) {
   ProfileRecord* p = PageProfile(page);
-  if (GetPageState(page)->edit->set == kProfilePageSet) {
+  if (GetOptionsPageState(page)->edit->set == kProfilePageSet) {
     char name[kProfileNameChars] = {};
     GetDlgItemTextA(page, kNameEdit, name, sizeof(name));
     if (!NameAllowed(page, name)) {

@@ -37,7 +37,7 @@ struct OptionsRun {
   ProfileRecord profile;
   OptionsRecord options;
   OptionsEdit edit;
-  PageState states[kMaxOptionsPages];
+  OptionsPageState states[kMaxOptionsPages];
   HWND windows[kMaxOptionsPages];
   HTREEITEM items[kMaxOptionsPages];
   int current;

@@ -34,17 +34,17 @@ const char* UnitText(int units) {
 
 }  // namespace
 
-PageState* GetPageState(HWND page) {
-  return reinterpret_cast<PageState*>(GetWindowLongPtrA(page, DWLP_USER));
+OptionsPageState* GetOptionsPageState(HWND page) {
+  return reinterpret_cast<OptionsPageState*>(GetWindowLongPtrA(page, DWLP_USER));
 }
 
 ProfileRecord* PageProfile(HWND page) {
-  PageState* state = GetPageState(page);
+  OptionsPageState* state = GetOptionsPageState(page);
   return state && state->edit ? state->edit->profile : nullptr;
 }
 
 OptionsRecord* PageOptions(HWND page) {
-  PageState* state = GetPageState(page);
+  OptionsPageState* state = GetOptionsPageState(page);
   return state && state->edit ? state->edit->options : nullptr;
 }
 
@@ -65,7 +65,7 @@ bool HandleCommonPageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lPar
       *result = TRUE;
       return true;
     case WM_COMMAND: {
-      PageState* state = GetPageState(page);
+      OptionsPageState* state = GetOptionsPageState(page);
       HWND control = reinterpret_cast<HWND>(lParam);
       if (state && !state->loading && control && GetParent(control) == page &&
           IsChangeNotification(control, HIWORD(wParam)))
@@ -89,11 +89,11 @@ bool HandlePageProtocol(HWND page, UINT message, void (*load)(HWND), void (*stor
 }
 
 bool IsLoading(HWND page) {
-  const PageState* state = GetPageState(page);
+  const OptionsPageState* state = GetOptionsPageState(page);
   return !state || state->loading;
 }
 
-CPageLoad::CPageLoad(HWND page) : state_(GetPageState(page)) {
+CPageLoad::CPageLoad(HWND page) : state_(GetOptionsPageState(page)) {
   if (state_) state_->loading = true;
 }
 
@@ -104,7 +104,7 @@ CPageLoad::~CPageLoad() {
 }
 
 bool IsTouched(HWND page, int id) {
-  PageState* state = GetPageState(page);
+  OptionsPageState* state = GetOptionsPageState(page);
   return state && state->touched.test(size_t(id) & 4095);
 }
 
@@ -115,7 +115,7 @@ bool IsAnyTouched(HWND page, const int* ids, int count) {
 }
 
 void Touch(HWND page, int id) {
-  if (PageState* state = GetPageState(page)) state->touched.set(size_t(id) & 4095);
+  if (OptionsPageState* state = GetOptionsPageState(page)) state->touched.set(size_t(id) & 4095);
 }
 
 void ShowPageBox(HWND page, uint16_t textId) {
@@ -316,7 +316,9 @@ HWND PlaceImagePage(HWND page, int imagePageId, int placeholderId) {
     ShowWindow(placeholder, SW_HIDE);
   }
   ProfileRecord* profile = PageProfile(page);
-  return profile ? CreateImagePage(imagePageId, profile, page, POINT{at.left, at.top}) : nullptr;
+  HWND embedded = profile ? CreateImagePage(imagePageId, profile, page, POINT{at.left, at.top}) : nullptr;
+  if (embedded) ShowWindow(embedded, SW_SHOW);
+  return embedded;
 }
 
 bool ForwardToImagePage(HWND embedded, UINT message) {

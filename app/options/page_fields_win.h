@@ -29,7 +29,7 @@ struct OptionsEdit {
 };
 
 // One page of a dialog (its creation parameter, then its DWLP_USER).
-struct PageState {
+struct OptionsPageState {
   OptionsEdit* edit = nullptr;
   std::bitset<4096> touched;  // control ids changed by the user since the last load
   bool loading = false;       // the page's own changes while it loads
@@ -37,7 +37,7 @@ struct PageState {
   int extra[4] = {};          // what a page keeps of its own
 };
 
-PageState* GetPageState(HWND page);
+OptionsPageState* GetOptionsPageState(HWND page);
 ProfileRecord* PageProfile(HWND page);
 OptionsRecord* PageOptions(HWND page);
 // 1 when lengths show in inches.
@@ -63,7 +63,7 @@ class CPageLoad {
   CPageLoad& operator=(const CPageLoad&) = delete;
 
  private:
-  PageState* state_;
+  OptionsPageState* state_;
 };
 
 // True while the page changes its own controls (also before it has state).

@@ -17,7 +17,7 @@ const int kMarginEdits[4] = {1144, 1146, 1145, 1143};  // left, top, right, bott
 const int kUnitLabels[4] = {1251, 1252, 1253, 1254};
 constexpr int kHelpButton = 9;
 
-struct MarginsRun : PageState {
+struct MarginsRun : OptionsPageState {
   ProfileRecord profileBefore;
 };
 
@@ -54,7 +54,7 @@ INT_PTR CALLBACK MarginsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
           if (Store(dialog)) EndDialog(dialog, IDOK);
           return TRUE;
         case IDCANCEL: {
-          MarginsRun* run = static_cast<MarginsRun*>(GetPageState(dialog));
+          MarginsRun* run = static_cast<MarginsRun*>(GetOptionsPageState(dialog));
           *PageProfile(dialog) = run->profileBefore;
           EndDialog(dialog, IDCANCEL);
           return TRUE;
@@ -69,12 +69,12 @@ INT_PTR CALLBACK MarginsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 }  // namespace
 
 INT_PTR ShowPrintMarginsDialog(HWND page) {
-  const PageState* pageState = GetPageState(page);
+  const OptionsPageState* pageState = GetOptionsPageState(page);
   MarginsRun run;
   run.edit = pageState->edit;
   run.profileBefore = *pageState->edit->profile;
   const INT_PTR result = gApp.RunModalDialog(GetAncestor(page, GA_ROOT), kMarginsDialog,
-                                             MarginsDlgProc, LPARAM(static_cast<PageState*>(&run)));
+                                             MarginsDlgProc, LPARAM(static_cast<OptionsPageState*>(&run)));
   ClearFieldError();
   return result;
 }

@@ -49,7 +49,7 @@ void ToggleStep(HWND page, const StepBox& box) {
     p->ulSteps |= 1u << box.bit;
   else
     p->ulSteps &= ~(1u << box.bit);
-  SendMessageA(GetPageState(page)->edit->host, kRebuildPageTree, 0, 0);
+  SendMessageA(GetOptionsPageState(page)->edit->host, kRebuildPageTree, 0, 0);
 }
 
 // ---- Color Format -------------------------------------------------------
@@ -67,7 +67,7 @@ void EnableColorFormat(HWND page) {
   EnableDlgItem(mode == 2 || mode == 3, page, kPaletteCheck, 0);
   EnableDlgItem(IsDlgItemChecked(page, kInvertCheck), page, kInvertRadios[0], kInvertRadios[1], 0);
   // The replace page follows the record and the box after every change.
-  HWND embedded = GetPageState(page)->embedded;
+  HWND embedded = GetOptionsPageState(page)->embedded;
   ForwardToImagePage(embedded, kPageLoad);
   if (embedded) SendMessageA(embedded, kPageEnable, IsDlgItemChecked(page, kReplaceCheck), 0);
 }
@@ -88,7 +88,7 @@ void LoadColorFormat(HWND page) {
 
 void StoreColorFormat(HWND page) {
   ProfileRecord* p = PageProfile(page);
-  HWND embedded = GetPageState(page)->embedded;
+  HWND embedded = GetOptionsPageState(page)->embedded;
   if (IsDlgItemChecked(page, kReplaceCheck) && !ForwardToImagePage(embedded, kPageStore)) return;
   if (IsTouched(page, kModeCheck) || IsTouched(page, kModeCombo)) {
     const LRESULT mode = SendDlgItemMessageA(page, kModeCombo, CB_GETCURSEL, 0, 0);
@@ -102,7 +102,7 @@ void StoreColorFormat(HWND page) {
   StoreCheck(page, kReplaceCheck, &p->iICReplCol);
   // Replacing without a pair would do nothing: a page the user worked on
   // leaves it off.
-  if (GetPageState(page)->touched.any() && p->iICNumRCol == 0) p->iICReplCol = 0;
+  if (GetOptionsPageState(page)->touched.any() && p->iICNumRCol == 0) p->iICReplCol = 0;
 }
 
 void OnColorFormatCommand(HWND page, int id, int code) {
@@ -120,7 +120,7 @@ constexpr int kFixedTurns = 3;  // 90 CW, 90 CCW, 180; a free angle is shown aft
 
 void EnableGeometry(HWND page) {
   EnableDlgItem(IsDlgItemChecked(page, kRotateCheck), page, kRotateCombo, 0);
-  if (HWND embedded = GetPageState(page)->embedded)
+  if (HWND embedded = GetOptionsPageState(page)->embedded)
     SendMessageA(embedded, kPageEnable, IsDlgItemChecked(page, kResizeCheck), 0);
 }
 
@@ -142,14 +142,14 @@ void LoadGeometry(HWND page) {
   }
   SendDlgItemMessageA(page, kRotateCombo, CB_SETCURSEL, WPARAM(turn), 0);
   LoadCheck(page, kResizeCheck, p->iIGResize);
-  ForwardToImagePage(GetPageState(page)->embedded, kPageLoad);
+  ForwardToImagePage(GetOptionsPageState(page)->embedded, kPageLoad);
   EnableGeometry(page);
 }
 
 void StoreGeometry(HWND page) {
   ProfileRecord* p = PageProfile(page);
   if (IsDlgItemChecked(page, kResizeCheck) &&
-      !ForwardToImagePage(GetPageState(page)->embedded, kPageStore))
+      !ForwardToImagePage(GetOptionsPageState(page)->embedded, kPageStore))
     return;
   StoreCheck(page, kAutoSelectCheck, &p->iIGAutoSel);
   StoreCheck(page, kFlipHCheck, &p->iIGFlipH);
@@ -165,9 +165,9 @@ void StoreGeometry(HWND page) {
 
 constexpr int kAdjustPlaceholder = 1223;
 
-void LoadAdjustColors(HWND page) { ForwardToImagePage(GetPageState(page)->embedded, kPageLoad); }
+void LoadAdjustColors(HWND page) { ForwardToImagePage(GetOptionsPageState(page)->embedded, kPageLoad); }
 
-void StoreAdjustColors(HWND page) { ForwardToImagePage(GetPageState(page)->embedded, kPageStore); }
+void StoreAdjustColors(HWND page) { ForwardToImagePage(GetOptionsPageState(page)->embedded, kPageStore); }
 
 }  // namespace
 
@@ -190,7 +190,7 @@ INT_PTR CALLBACK ColorFormatPageProc(HWND page, UINT message, WPARAM wParam, LPA
   if (HandlePageProtocol(page, message, LoadColorFormat, StoreColorFormat)) return TRUE;
   if (message == WM_INITDIALOG) {
     FillComboTexts(page, kModeCombo, kColorModeTexts, kTrueColorMode + 1);
-    GetPageState(page)->embedded = PlaceImagePage(page, kReplaceColorsPage, kReplacePlaceholder);
+    GetOptionsPageState(page)->embedded = PlaceImagePage(page, kReplaceColorsPage, kReplacePlaceholder);
   }
   if (message == WM_COMMAND && !IsLoading(page))
     OnColorFormatCommand(page, LOWORD(wParam), HIWORD(wParam));
@@ -203,7 +203,7 @@ INT_PTR CALLBACK ImageGeometryPageProc(HWND page, UINT message, WPARAM wParam, L
   if (HandlePageProtocol(page, message, LoadGeometry, StoreGeometry)) return TRUE;
   if (message == WM_INITDIALOG) {
     FillComboTexts(page, kRotateCombo, kRotationTexts, kFixedTurns);
-    GetPageState(page)->embedded = PlaceImagePage(page, kResizePage, kResizePlaceholder);
+    GetOptionsPageState(page)->embedded = PlaceImagePage(page, kResizePage, kResizePlaceholder);
   }
   if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED && !IsLoading(page))
     EnableGeometry(page);
@@ -215,6 +215,6 @@ INT_PTR CALLBACK AdjustColorsPageProc(HWND page, UINT message, WPARAM wParam, LP
   if (HandleCommonPageMessage(page, message, wParam, lParam, &result)) return result;
   if (HandlePageProtocol(page, message, LoadAdjustColors, StoreAdjustColors)) return TRUE;
   if (message == WM_INITDIALOG)
-    GetPageState(page)->embedded = PlaceImagePage(page, kBrightnessPage, kAdjustPlaceholder);
+    GetOptionsPageState(page)->embedded = PlaceImagePage(page, kBrightnessPage, kAdjustPlaceholder);
   return FALSE;
 }

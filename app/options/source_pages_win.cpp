@@ -38,7 +38,7 @@ const int kSourceIconIds[] = {128, 130, 134, 148};
 void ChooseSource(HWND page, int choice) {
   ProfileRecord* profile = PageProfile(page);
   profile->ulSteps = ApplySourceChoice(profile->ulSteps, choice);
-  SendMessageA(GetPageState(page)->edit->host, kRebuildPageTree, 0, 0);
+  SendMessageA(GetOptionsPageState(page)->edit->host, kRebuildPageTree, 0, 0);
 }
 
 // ---- Capture Area -------------------------------------------------------
@@ -194,10 +194,10 @@ void FillSourceList(HWND page) {
     const char* wait = gStringTable.GetText(kWaitTexts, 0);
     SendDlgItemMessageA(page, kSourceList, LB_ADDSTRING, 0, LPARAM(wait ? wait : ""));
     SetTimer(page, kListTimer, kListPollMs, nullptr);
-    GetPageState(page)->extra[0] = 1;  // waiting
+    GetOptionsPageState(page)->extra[0] = 1;  // waiting
     return;
   }
-  GetPageState(page)->extra[0] = 0;
+  GetOptionsPageState(page)->extra[0] = 0;
   for (int32_t i = 0; i < count && gaTwainSources; ++i)
     SendDlgItemMessageA(page, kSourceList, LB_ADDSTRING, 0, LPARAM(gaTwainSources[i]));
   char stored[kSourceNameChars + 1] = {};
@@ -214,7 +214,7 @@ void StoreImageDataSource(HWND page) {
   ProfileRecord* p = PageProfile(page);
   // The record's source stays while the list is being made, or when there
   // are no sources to choose from.
-  if (GetPageState(page)->extra[0] || giTwainSourceCount <= 0) return;
+  if (GetOptionsPageState(page)->extra[0] || giTwainSourceCount <= 0) return;
   char chosen[1024];
   if (!SelectedText(page, kSourceList, chosen, sizeof(chosen), true)) {
     RefuseField(page, kSourceList, kNoSourceText);
@@ -255,7 +255,7 @@ void ShowScanSize(HWND page, double widthCm, double heightCm) {
 }
 
 void SetCustomSize(HWND page, double widthCm, double heightCm) {
-  PageState* state = GetPageState(page);
+  OptionsPageState* state = GetOptionsPageState(page);
   state->extra[0] = int(widthCm * kCustomScale + 0.5);
   state->extra[1] = int(heightCm * kCustomScale + 0.5);
 }
@@ -266,11 +266,11 @@ void ChooseScanSize(HWND page) {
   if (index < 0 || index >= kScanPageSizes) return;
   double width = kScanPageSizeTable[index].width, height = kScanPageSizeTable[index].height;
   if (index == kCustomScanSize) {
-    const PageState* state = GetPageState(page);
+    const OptionsPageState* state = GetOptionsPageState(page);
     width = state->extra[0] / kCustomScale;
     height = state->extra[1] / kCustomScale;
   }
-  PageState* state = GetPageState(page);
+  OptionsPageState* state = GetOptionsPageState(page);
   state->loading = true;
   ShowScanSize(page, width, height);
   state->loading = false;

@@ -28,7 +28,7 @@ constexpr int kHelpButton = 9;
 constexpr char kHelpTopic[] = "Image_Manipulation.htm";
 
 // The dialog's page state over the page's copies, and what they held.
-struct OverlayRun : PageState {
+struct OverlayRun : OptionsPageState {
   ProfileRecord profileBefore;
   OptionsRecord optionsBefore;
 };
@@ -98,7 +98,7 @@ void ChooseOverlayFont(HWND dialog) {
 INT_PTR CALLBACK TextOverlayDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   INT_PTR result = FALSE;
   if (HandleCommonPageMessage(dialog, message, wParam, lParam, &result)) return result;
-  OverlayRun* run = static_cast<OverlayRun*>(GetPageState(dialog));
+  OverlayRun* run = static_cast<OverlayRun*>(GetOptionsPageState(dialog));
   switch (message) {
     case WM_INITDIALOG:
       Load(dialog);
@@ -134,13 +134,13 @@ INT_PTR CALLBACK TextOverlayDlgProc(HWND dialog, UINT message, WPARAM wParam, LP
 }  // namespace
 
 INT_PTR ShowTextOverlayDialog(HWND page) {
-  const PageState* pageState = GetPageState(page);
+  const OptionsPageState* pageState = GetOptionsPageState(page);
   OverlayRun run;
   run.edit = pageState->edit;
   run.profileBefore = *pageState->edit->profile;
   run.optionsBefore = *pageState->edit->options;
   const INT_PTR result = gApp.RunModalDialog(GetAncestor(page, GA_ROOT), kTextOverlayDialog,
-                                             TextOverlayDlgProc, LPARAM(static_cast<PageState*>(&run)));
+                                             TextOverlayDlgProc, LPARAM(static_cast<OptionsPageState*>(&run)));
   ClearFieldError();
   return result;
 }
