@@ -72,7 +72,8 @@ void PickScreenColor(HWND well, LPARAM lParam) {
 // palette as its custom colours (the dialog's changes to them are not kept).
 void ChooseWellColor(HWND well) {
   COLORREF custom[kPaletteColors];
-  for (int i = 0; i < kPaletteColors; ++i) custom[i] = ColorToBgr(gOptions.cPalette[i] & 0x00FFFFFF);
+  for (int i = 0; i < kPaletteColors; ++i)
+    custom[i] = ColorToBgr(gOptions.cPalette[i] & 0x00FFFFFF);
   CHOOSECOLORA choose = {};
   choose.lStructSize = sizeof(choose);
   choose.hwndOwner = GetParent(well);
@@ -96,7 +97,9 @@ void AttachColorWell(HWND control, uint32_t word) {
   SetColorWellWord(control, word);
 }
 
-uint32_t GetColorWellWord(HWND control) { return uint32_t(GetWindowLongPtrA(control, GWLP_USERDATA)); }
+uint32_t GetColorWellWord(HWND control) {
+  return uint32_t(GetWindowLongPtrA(control, GWLP_USERDATA));
+}
 
 void SetColorWellWord(HWND control, uint32_t word) {
   SetWindowLongPtrA(control, GWLP_USERDATA, LONG_PTR(word));
@@ -106,9 +109,13 @@ void SetColorWellWord(HWND control, uint32_t word) {
 LRESULT CALLBACK ColorWellWndProc(HWND well, UINT message, WPARAM wParam, LPARAM lParam) {
   const bool picking = GetPropA(well, kPickingProperty) != nullptr;
   switch (message) {
-    case WM_PAINT: Paint(well); return 0;
-    case WM_ERASEBKGND: return 1;
-    case WM_NCHITTEST: return HTCLIENT;
+    case WM_PAINT:
+      Paint(well);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_NCHITTEST:
+      return HTCLIENT;
     case WM_LBUTTONDOWN:
       SetPropA(well, kPickingProperty, HANDLE(1));
       SetCapture(well);
@@ -133,8 +140,12 @@ LRESULT CALLBACK ColorWellWndProc(HWND well, UINT message, WPARAM wParam, LPARAM
     case WM_CAPTURECHANGED:
       RemovePropA(well, kPickingProperty);
       return 0;
-    case WM_RBUTTONDOWN: ToggleNone(well); return 0;
-    case WM_NCDESTROY: RemovePropA(well, kPickingProperty); break;
+    case WM_RBUTTONDOWN:
+      ToggleNone(well);
+      return 0;
+    case WM_NCDESTROY:
+      RemovePropA(well, kPickingProperty);
+      break;
   }
   return DefWindowProcA(well, message, wParam, lParam);
 }

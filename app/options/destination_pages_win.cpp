@@ -37,7 +37,9 @@ constexpr int Count(const int (&)[N]) {
   return int(N);
 }
 
-const char* FolderPrompt() { return gStringTable.GetText(kOptionsDialogTexts, kFolderPromptVariant); }
+const char* FolderPrompt() {
+  return gStringTable.GetText(kOptionsDialogTexts, kFolderPromptVariant);
+}
 
 // A chosen file or folder goes into its field as if typed.
 void PutChosen(HWND page, int id, const char* chosen) {
@@ -72,7 +74,8 @@ void LoadDestination(HWND page) {
   const ProfileRecord* p = PageProfile(page);
   CPageLoad load(page);
   LoadRadio(page, kDisplayRadios, 2, (p->ulSteps & kOutputStepBits) ? 1 : 0);
-  for (int i = 0; i < kOutputBoxes; ++i) LoadCheck(page, kOutputChecks[i], p->ulSteps & OutputBoxBits(i));
+  for (int i = 0; i < kOutputBoxes; ++i)
+    LoadCheck(page, kOutputChecks[i], p->ulSteps & OutputBoxBits(i));
   LoadText(page, kDefaultSaveEdit, p->szDefSaveName, sizeof(p->szDefSaveName));
   LoadText(page, kDefaultDropEdit, p->szDefDropName, sizeof(p->szDefDropName));
   EnableOutputs(page);
@@ -98,10 +101,12 @@ void OnDestinationClick(HWND page, int id) {
   }
   if (id == kDisplayRadios[0] || id == kDisplayRadios[1]) {
     CPageLoad load(page);
-    for (int i = 0; i < kOutputBoxes; ++i) LoadCheck(page, kOutputChecks[i], p->ulSteps & OutputBoxBits(i));
+    for (int i = 0; i < kOutputBoxes; ++i)
+      LoadCheck(page, kOutputChecks[i], p->ulSteps & OutputBoxBits(i));
     EnableOutputs(page);
   }
-  if (p->ulSteps != before) SendMessageA(GetOptionsPageState(page)->edit->host, kRebuildPageTree, 0, 0);
+  if (p->ulSteps != before)
+    SendMessageA(GetOptionsPageState(page)->edit->host, kRebuildPageTree, 0, 0);
 }
 
 // ---- Save As Options ----------------------------------------------------
@@ -145,7 +150,9 @@ struct FormatPages {
 
 constexpr char kFormatsProperty[] = "BwFormatPages";
 
-FormatPages* FormatsOf(HWND page) { return static_cast<FormatPages*>(GetPropA(page, kFormatsProperty)); }
+FormatPages* FormatsOf(HWND page) {
+  return static_cast<FormatPages*>(GetPropA(page, kFormatsProperty));
+}
 
 void ShowFormatPage(HWND page, int type, bool load) {
   FormatPages* formats = FormatsOf(page);
@@ -156,7 +163,8 @@ void ShowFormatPage(HWND page, int type, bool load) {
   ShowWindow(GetDlgItem(page, kFormatFrame), shown ? SW_SHOW : SW_HIDE);
   if (!shown) return;
   char caption[64];
-  FormatTableText(kOptionsDialogTexts, kFormatFrameVariant, SaveTypeName(type), caption, sizeof(caption));
+  FormatTableText(kOptionsDialogTexts, kFormatFrameVariant, SaveTypeName(type), caption,
+                  sizeof(caption));
   SetDlgItemTextA(page, kFormatFrame, caption);
   if (load) ForwardToImagePage(shown, kPageLoad);
   ShowWindow(shown, SW_SHOW);
@@ -167,7 +175,8 @@ void InitSaveOptions(HWND page) {
     SendDlgItemMessageA(page, kTypeCombo, CB_ADDSTRING, 0, LPARAM(SaveTypeName(type)));
   FormatPages* formats = new FormatPages();
   for (int type = 0; type < kSaveTypes; ++type)
-    formats->windows[type] = kFormatPages[type] ? PlaceImagePage(page, kFormatPages[type], kFormatPlaceholder) : nullptr;
+    formats->windows[type] =
+        kFormatPages[type] ? PlaceImagePage(page, kFormatPages[type], kFormatPlaceholder) : nullptr;
   SetPropA(page, kFormatsProperty, formats);
 }
 
@@ -185,8 +194,11 @@ int ChosenType(HWND page) { return int(SendDlgItemMessageA(page, kTypeCombo, CB_
 
 void StoreSaveOptions(HWND page) {
   ProfileRecord* p = PageProfile(page);
-  // Saving needs a name, touched or not: a step without one cannot run.
-  if (GetWindowTextLengthA(GetDlgItem(page, kFileEdit)) == 0) {
+  // A profile's save step cannot run without a name, touched or not; the
+  // program's own settings are asked for one only when the user clears it.
+  const bool needed =
+      GetOptionsPageState(page)->edit->set == kProfilePageSet || IsTouched(page, kFileEdit);
+  if (needed && GetWindowTextLengthA(GetDlgItem(page, kFileEdit)) == 0) {
     RefuseField(page, kFileEdit, kNoFileNameText);
     return;
   }
@@ -262,7 +274,8 @@ void LoadPrinter(HWND page) {
   CPageLoad load(page);
   FillPrinters(page);
   LoadRadio(page, kOrientationRadios, 3, p->iDPOrientation);
-  SendDlgItemMessageA(page, kCopiesSpin, UDM_SETRANGE32, WPARAM(kCopiesRange.low), LPARAM(kCopiesRange.high));
+  SendDlgItemMessageA(page, kCopiesSpin, UDM_SETRANGE32, WPARAM(kCopiesRange.low),
+                      LPARAM(kCopiesRange.high));
   LoadNumber(page, kCopiesEdit, kCopiesRange, p->iDPCopies);
 }
 
@@ -304,23 +317,24 @@ void ShowPrinterProperties(HWND page) {
   if (index >= 0 && OpenPrinterA(name, &printer, &defaults)) {
     const LONG size = DocumentPropertiesA(page, printer, name, nullptr, nullptr, 0);
     const DEVMODEA* cached = GetPrinterDevMode(printer, index)
-                                 ? static_cast<const DEVMODEA*>(gaPrinters[index].pDevMode) : nullptr;
+                                 ? static_cast<const DEVMODEA*>(gaPrinters[index].pDevMode)
+                                 : nullptr;
     if (cached && size > 0) {
       const size_t cachedSize = size_t(cached->dmSize) + cached->dmDriverExtra;
       const size_t bytes = cachedSize > size_t(size) ? cachedSize : size_t(size);
       std::unique_ptr<char[]> in(new char[bytes]()), out(new char[bytes]());
       memcpy(in.get(), cached, cachedSize);
-      const LONG answer = DocumentPropertiesA(page, printer, name, reinterpret_cast<DEVMODEA*>(out.get()),
-                                              reinterpret_cast<DEVMODEA*>(in.get()),
-                                              DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER);
+      const LONG answer = DocumentPropertiesA(
+          page, printer, name, reinterpret_cast<DEVMODEA*>(out.get()),
+          reinterpret_cast<DEVMODEA*>(in.get()), DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER);
       shown = answer >= 0;
       if (answer == IDOK) {
         const DEVMODEA* chosen = reinterpret_cast<const DEVMODEA*>(out.get());
         ProfileRecord* p = PageProfile(page);
         if (chosen->dmFields & DM_COPIES)
           p->iDPCopies = uint8_t(ClampStored(kCopiesRange, int32_t(chosen->dmCopies)));
-        if ((chosen->dmFields & DM_ORIENTATION) &&
-            (chosen->dmOrientation == DMORIENT_PORTRAIT || chosen->dmOrientation == DMORIENT_LANDSCAPE))
+        if ((chosen->dmFields & DM_ORIENTATION) && (chosen->dmOrientation == DMORIENT_PORTRAIT ||
+                                                    chosen->dmOrientation == DMORIENT_LANDSCAPE))
           p->iDPOrientation = uint8_t(chosen->dmOrientation);
         SetDlgItemInteger(page, kCopiesEdit, p->iDPCopies);
         LoadRadio(page, kOrientationRadios, 3, p->iDPOrientation);
@@ -344,7 +358,8 @@ int ShownPositionMode(HWND page) { return CheckedRadio(page, kPositionModeRadios
 
 void ShowCells(HWND page) {
   const uint16_t cells = ShownPrintCells(ShownPositionMode(page), PageProfile(page)->iDPPrtPos);
-  for (int i = 0; i < kCells; ++i) CheckDlgItem(page, kFirstCell + i, (cells >> i) & 1 ? BST_CHECKED : 0);
+  for (int i = 0; i < kCells; ++i)
+    CheckDlgItem(page, kFirstCell + i, (cells >> i) & 1 ? BST_CHECKED : 0);
 }
 
 void EnablePrintOptions(HWND page) {
@@ -523,7 +538,8 @@ void LoadExecuteProfile(HWND page) {
 void StoreExecuteProfile(HWND page) {
   ProfileRecord* p = PageProfile(page);
   char chosen[1024];
-  if (!IsTouched(page, kChainCombo) || !SelectedText(page, kChainCombo, chosen, sizeof(chosen))) return;
+  if (!IsTouched(page, kChainCombo) || !SelectedText(page, kChainCombo, chosen, sizeof(chosen)))
+    return;
   memset(p->szDXProfile, 0, sizeof(p->szDXProfile));
   snprintf(p->szDXProfile, sizeof(p->szDXProfile), "%s", chosen);
 }
@@ -610,7 +626,9 @@ INT_PTR CALLBACK SaveOptionsPageProc(HWND page, UINT message, WPARAM wParam, LPA
   if (HandleCommonPageMessage(page, message, wParam, lParam, &result)) return result;
   if (HandlePageProtocol(page, message, LoadSaveOptions, StoreSaveOptions)) return TRUE;
   switch (message) {
-    case WM_INITDIALOG: InitSaveOptions(page); break;
+    case WM_INITDIALOG:
+      InitSaveOptions(page);
+      break;
     case WM_COMMAND:
       if (!IsLoading(page)) OnSaveCommand(page, LOWORD(wParam), HIWORD(wParam));
       break;
@@ -633,7 +651,9 @@ INT_PTR CALLBACK PrinterPageProc(HWND page, UINT message, WPARAM wParam, LPARAM 
         FillPrinters(page);
       }
       return TRUE;
-    case WM_DESTROY: KillTimer(page, kListTimer); break;
+    case WM_DESTROY:
+      KillTimer(page, kListTimer);
+      break;
     case WM_COMMAND:
       if (HIWORD(wParam) != BN_CLICKED) break;
       if (LOWORD(wParam) == kMarginsButton) ShowPrintMarginsDialog(page);
@@ -669,7 +689,8 @@ INT_PTR CALLBACK SendToOptionsPageProc(HWND page, UINT message, WPARAM wParam, L
     char folder[MAX_PATH] = {}, current[MAX_PATH] = {};
     GetDlgItemTextA(page, kEditorEdit, current, sizeof(current));
     int chosen = 0;
-    PutChosen(page, kEditorEdit, GetFileNameDialog(false, kProgramFilters, 0, &chosen, folder, current));
+    PutChosen(page, kEditorEdit,
+              GetFileNameDialog(false, kProgramFilters, 0, &chosen, folder, current));
   }
   return FALSE;
 }

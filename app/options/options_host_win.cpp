@@ -117,8 +117,8 @@ void UpdateNavigation(HWND dialog, OptionsRun* run) {
   EnableWindow(GetDlgItem(dialog, kBackButton), PreviousPresentPage(mask, run->count, index) >= 0);
   const bool last = NextPresentPage(mask, run->count, index) < 0;
   if (run->wizard) {
-    const char* text = gStringTable.GetText(kOptionsDialogTexts,
-                                            last ? kWizardDoneVariant : kWizardNextVariant);
+    const char* text =
+        gStringTable.GetText(kOptionsDialogTexts, last ? kWizardDoneVariant : kWizardNextVariant);
     SetDlgItemTextA(dialog, kNextButton, text ? text : (last ? "OK" : "Next>"));
   } else {
     EnableWindow(GetDlgItem(dialog, kNextButton), !last);
@@ -205,13 +205,21 @@ INT_PTR CALLBACK OptionsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
   switch (message) {
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
-        case kNextButton: OnNext(dialog, run); return TRUE;
-        case kBackButton: OnBack(dialog, run); return TRUE;
+        case kNextButton:
+          OnNext(dialog, run);
+          return TRUE;
+        case kBackButton:
+          OnBack(dialog, run);
+          return TRUE;
         case IDOK:
           if (StoreCurrent(run)) EndDialog(dialog, IDOK);
           return TRUE;
-        case IDCANCEL: EndDialog(dialog, IDCANCEL); return TRUE;
-        case kHelpButton: RequestHelp(); return TRUE;
+        case IDCANCEL:
+          EndDialog(dialog, IDCANCEL);
+          return TRUE;
+        case kHelpButton:
+          RequestHelp();
+          return TRUE;
       }
       break;
     case WM_NOTIFY:
@@ -261,8 +269,8 @@ INT_PTR RunOptionsDialog(OptionsPageSet set, ProfileRecord* profile, OptionsReco
   // Steps of a profile from an older or imported file may lack a group
   // page above a page they show: the groups run no step, so they are added.
   if (set == kProfilePageSet) run->profile.ulSteps |= kGroupPageBits;
-  const INT_PTR result = gApp.RunModalDialog(GetActiveWindow(), dialogId, OptionsDlgProc,
-                                             LPARAM(run.get()));
+  const INT_PTR result =
+      gApp.RunModalDialog(GetActiveWindow(), dialogId, OptionsDlgProc, LPARAM(run.get()));
   if (result == IDOK) {
     *profile = run->profile;
     *options = run->options;

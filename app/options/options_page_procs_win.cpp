@@ -14,16 +14,16 @@ struct PageProcedure {
 };
 
 const PageProcedure kPageProcedures[] = {
-    {2119, ImageSourcePageProc},       {2120, CaptureAreaPageProc},
-    {2121, CaptureOptionsPageProc},    {2122, OpenOptionsPageProc},
-    {2123, EmptyPageProc},             {2124, ImageDataSourcePageProc},
-    {2125, ScanOptionsPageProc},       {2112, ImageManipulationPageProc},
-    {2114, ColorFormatPageProc},       {2115, ImageGeometryPageProc},
-    {2113, AdjustColorsPageProc},      {2101, ImageDestinationPageProc},
-    {2108, SaveAsOptionsPageProc},     {2107, SaveOptionsPageProc},
-    {2102, EmptyPageProc},             {2103, PrinterPageProc},
-    {2105, PrintOptionsPageProc},      {2104, HeaderFooterPageProc},
-    {2109, SendToOptionsPageProc},     {2106, ExecuteProfilePageProc},
+    {2119, ImageSourcePageProc},    {2120, CaptureAreaPageProc},
+    {2121, CaptureOptionsPageProc}, {2122, OpenOptionsPageProc},
+    {2123, EmptyPageProc},          {2124, ImageDataSourcePageProc},
+    {2125, ScanOptionsPageProc},    {2112, ImageManipulationPageProc},
+    {2114, ColorFormatPageProc},    {2115, ImageGeometryPageProc},
+    {2113, AdjustColorsPageProc},   {2101, ImageDestinationPageProc},
+    {2108, SaveAsOptionsPageProc},  {2107, SaveOptionsPageProc},
+    {2102, EmptyPageProc},          {2103, PrinterPageProc},
+    {2105, PrintOptionsPageProc},   {2104, HeaderFooterPageProc},
+    {2109, SendToOptionsPageProc},  {2106, ExecuteProfilePageProc},
     {2110, GeneralOptionsPageProc},
 };
 

@@ -71,7 +71,8 @@ constexpr int Rows(int withEnd) { return withEnd - 1; }
 
 const PageSetInfo kSets[kPageSetCount] = {
     {kProfilePages, Rows(sizeof kProfilePages / sizeof *kProfilePages), "Profile Options", 0},
-    {kProgramPages, Rows(sizeof kProgramPages / sizeof *kProgramPages), "Brightwarden Options", 8191},
+    {kProgramPages, Rows(sizeof kProgramPages / sizeof *kProgramPages), "Brightwarden Options",
+     8191},
     {kPrintPages, Rows(sizeof kPrintPages / sizeof *kPrintPages), "Print Options", 7},
     {kTwainPages, Rows(sizeof kTwainPages / sizeof *kTwainPages), "Twain Data Source Options", 3},
 };

@@ -12,13 +12,13 @@ enum : uint16_t {
   kNoPrinterText = 10012,
   kNoFileNameText = 10013,
 
-  kMonitorTexts = 2120,     // Capture Area: main screen, all monitors
-  kUnitTexts = 2130,        // 0 centimetres, 1 inches
-  kScanColorTexts = 2131,   // the scan's colour modes
-  kColorModeTexts = 2132,   // Color Format: the five colour classes
-  kRotationTexts = 2133,    // Image Geometry: the three turns, 3 a free angle (%s)
-  kAlignTexts = 2134,       // Text Overlay: left, centre, right
-  kWaitTexts = 2135,        // 0 the source list, 1 the printer list is still being made
+  kMonitorTexts = 2120,    // Capture Area: main screen, all monitors
+  kUnitTexts = 2130,       // 0 centimetres, 1 inches
+  kScanColorTexts = 2131,  // the scan's colour modes
+  kColorModeTexts = 2132,  // Color Format: the five colour classes
+  kRotationTexts = 2133,   // Image Geometry: the three turns, 3 a free angle (%s)
+  kAlignTexts = 2134,      // Text Overlay: left, centre, right
+  kWaitTexts = 2135,       // 0 the source list, 1 the printer list is still being made
   kOptionsDialogTexts = 2136,
 };
 

@@ -12,7 +12,7 @@ constexpr double kSameSize = 0.03;
 }  // namespace
 
 const ScanPageSize kScanPageSizeTable[kScanPageSizes] = {
-    {"Custom", 21.0, 29.7},    {"A4", 21.0, 29.7},    {"A5", 14.8, 21.0},
+    {"Custom", 21.0, 29.7},      {"A4", 21.0, 29.7},      {"A5", 14.8, 21.0},
     {"Executive", 18.41, 26.67}, {"Legal", 21.59, 35.56}, {"Letter", 21.59, 27.94},
 };
 
@@ -21,7 +21,8 @@ double RoundDownToHundredth(double cm) { return std::floor(cm * 100.0 + kHundred
 int FindScanPageSize(double widthCm, double heightCm) {
   for (int i = kCustomScanSize + 1; i < kScanPageSizes; ++i) {
     const ScanPageSize& size = kScanPageSizeTable[i];
-    if (std::fabs(size.width - widthCm) <= kSameSize && std::fabs(size.height - heightCm) <= kSameSize)
+    if (std::fabs(size.width - widthCm) <= kSameSize &&
+        std::fabs(size.height - heightCm) <= kSameSize)
       return i;
   }
   return kCustomScanSize;

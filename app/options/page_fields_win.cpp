@@ -130,7 +130,8 @@ bool RefuseField(HWND page, int id, uint16_t textId) {
   // A combo box selects the text of its edit through its own message.
   char name[16] = {};
   GetClassNameA(GetDlgItem(page, id), name, sizeof(name));
-  if (lstrcmpiA(name, "ComboBox") == 0) SendDlgItemMessageA(page, id, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
+  if (lstrcmpiA(name, "ComboBox") == 0)
+    SendDlgItemMessageA(page, id, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
   // The field-error state is the number readers' status: any refusal of a
   // page keeps the user on it, as a number that is no number does.
   gLastStatus = kStatusFieldNotNumber;
@@ -277,7 +278,8 @@ int SelectOrAddText(HWND page, int id, const char* text, bool listBox) {
     if (strcmp(entry, text) == 0) found = int(i);
   }
   if (found < 0)
-    found = int(SendDlgItemMessageA(page, id, listBox ? LB_ADDSTRING : CB_ADDSTRING, 0, LPARAM(text)));
+    found =
+        int(SendDlgItemMessageA(page, id, listBox ? LB_ADDSTRING : CB_ADDSTRING, 0, LPARAM(text)));
   SendDlgItemMessageA(page, id, listBox ? LB_SETCURSEL : CB_SETCURSEL, WPARAM(found), 0);
   return found;
 }
@@ -291,7 +293,8 @@ bool SelectedText(HWND page, int id, char* out, int size, bool listBox) {
   if (length < 0) return false;
   char entry[1024] = {};
   if (length < LRESULT(sizeof(entry)))
-    SendDlgItemMessageA(page, id, listBox ? LB_GETTEXT : CB_GETLBTEXT, WPARAM(index), LPARAM(entry));
+    SendDlgItemMessageA(page, id, listBox ? LB_GETTEXT : CB_GETLBTEXT, WPARAM(index),
+                        LPARAM(entry));
   snprintf(out, size_t(size), "%s", entry);
   return true;
 }
@@ -299,8 +302,8 @@ bool SelectedText(HWND page, int id, char* out, int size, bool listBox) {
 void DrawPageIcon(const DRAWITEMSTRUCT* item, int iconId) {
   const int height = item->rcItem.bottom - item->rcItem.top;
   const int size = height & ~1;  // an even size keeps the icon's centre on a pixel
-  HICON icon = static_cast<HICON>(LoadImageA(gApp.m_hInstance, MAKEINTRESOURCEA(iconId),
-                                             IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+  HICON icon = static_cast<HICON>(LoadImageA(gApp.m_hInstance, MAKEINTRESOURCEA(iconId), IMAGE_ICON,
+                                             size, size, LR_DEFAULTCOLOR));
   if (!icon) return;
   DrawIconEx(item->hDC, item->rcItem.left, item->rcItem.top, icon, size, size, 0, nullptr,
              DI_NORMAL);
@@ -316,7 +319,8 @@ HWND PlaceImagePage(HWND page, int imagePageId, int placeholderId) {
     ShowWindow(placeholder, SW_HIDE);
   }
   ProfileRecord* profile = PageProfile(page);
-  HWND embedded = profile ? CreateImagePage(imagePageId, profile, page, POINT{at.left, at.top}) : nullptr;
+  HWND embedded =
+      profile ? CreateImagePage(imagePageId, profile, page, POINT{at.left, at.top}) : nullptr;
   if (embedded) ShowWindow(embedded, SW_SHOW);
   return embedded;
 }

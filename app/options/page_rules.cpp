@@ -23,7 +23,7 @@ struct Extension {
   const char* text;
   int type;
 };
-const Extension kExtensions[] = {{".bmp", 0}, {".gif", 1}, {".jpg", 2}, {".jpeg", 2},
+const Extension kExtensions[] = {{".bmp", 0}, {".gif", 1}, {".jpg", 2},  {".jpeg", 2},
                                  {".png", 3}, {".tif", 4}, {".tiff", 4}, {".opt", 5}};
 
 constexpr uint16_t kCells = 0x1FF;
@@ -57,7 +57,9 @@ int SourceChoiceOf(uint32_t steps) {
 
 uint32_t OutputBoxBits(int box) { return box >= 0 && box < kOutputBoxes ? kOutputBits[box] : 0; }
 
-const char* SaveTypeName(int type) { return type >= 0 && type < kSaveTypes ? kTypeNames[type] : ""; }
+const char* SaveTypeName(int type) {
+  return type >= 0 && type < kSaveTypes ? kTypeNames[type] : "";
+}
 
 int SaveTypeOfName(const char* name) {
   const Extension* e = name ? EndingExtension(name) : nullptr;

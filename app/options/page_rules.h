@@ -7,8 +7,14 @@
 
 // Image Source: each choice sets its own step pages and clears the other
 // sources' (bits 1-6).
-enum SourceChoice : int { kSourceCapture, kSourceOpen, kSourcePaste, kSourceScan, kSourceCurrent,
-                          kSourceChoices };
+enum SourceChoice : int {
+  kSourceCapture,
+  kSourceOpen,
+  kSourcePaste,
+  kSourceScan,
+  kSourceCurrent,
+  kSourceChoices
+};
 uint32_t ApplySourceChoice(uint32_t steps, int choice);
 // The choice a mask shows: the first source whose pages are set, else the
 // current image.

@@ -59,7 +59,9 @@ INT_PTR CALLBACK MarginsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
           EndDialog(dialog, IDCANCEL);
           return TRUE;
         }
-        case kHelpButton: RequestHelp(); return TRUE;
+        case kHelpButton:
+          RequestHelp();
+          return TRUE;
       }
       break;
   }
@@ -73,8 +75,9 @@ INT_PTR ShowPrintMarginsDialog(HWND page) {
   MarginsRun run;
   run.edit = pageState->edit;
   run.profileBefore = *pageState->edit->profile;
-  const INT_PTR result = gApp.RunModalDialog(GetAncestor(page, GA_ROOT), kMarginsDialog,
-                                             MarginsDlgProc, LPARAM(static_cast<OptionsPageState*>(&run)));
+  const INT_PTR result =
+      gApp.RunModalDialog(GetAncestor(page, GA_ROOT), kMarginsDialog, MarginsDlgProc,
+                          LPARAM(static_cast<OptionsPageState*>(&run)));
   ClearFieldError();
   return result;
 }

@@ -156,7 +156,8 @@ void StoreGeometry(HWND page) {
   StoreCheck(page, kFlipVCheck, &p->iIGFlipV);
   if (IsTouched(page, kRotateCheck) || IsTouched(page, kRotateCombo)) {
     const LRESULT turn = SendDlgItemMessageA(page, kRotateCombo, CB_GETCURSEL, 0, 0);
-    p->iIGRotate = uint8_t((turn >= 0 ? turn : 0) | (IsDlgItemChecked(page, kRotateCheck) ? kRotateOn : 0));
+    p->iIGRotate =
+        uint8_t((turn >= 0 ? turn : 0) | (IsDlgItemChecked(page, kRotateCheck) ? kRotateOn : 0));
   }
   StoreCheck(page, kResizeCheck, &p->iIGResize);
 }
@@ -165,9 +166,13 @@ void StoreGeometry(HWND page) {
 
 constexpr int kAdjustPlaceholder = 1223;
 
-void LoadAdjustColors(HWND page) { ForwardToImagePage(GetOptionsPageState(page)->embedded, kPageLoad); }
+void LoadAdjustColors(HWND page) {
+  ForwardToImagePage(GetOptionsPageState(page)->embedded, kPageLoad);
+}
 
-void StoreAdjustColors(HWND page) { ForwardToImagePage(GetOptionsPageState(page)->embedded, kPageStore); }
+void StoreAdjustColors(HWND page) {
+  ForwardToImagePage(GetOptionsPageState(page)->embedded, kPageStore);
+}
 
 }  // namespace
 
@@ -179,7 +184,8 @@ INT_PTR CALLBACK ImageManipulationPageProc(HWND page, UINT message, WPARAM wPara
   const int id = LOWORD(wParam);
   for (const StepBox& box : kStepBoxes)
     if (id == box.id) ToggleStep(page, box);
-  if (id == kOverlayCheck) EnableDlgItem(IsDlgItemChecked(page, kOverlayCheck), page, kOverlayEdit, 0);
+  if (id == kOverlayCheck)
+    EnableDlgItem(IsDlgItemChecked(page, kOverlayCheck), page, kOverlayEdit, 0);
   if (id == kOverlayEdit) ShowTextOverlayDialog(page);
   return FALSE;
 }
@@ -190,7 +196,8 @@ INT_PTR CALLBACK ColorFormatPageProc(HWND page, UINT message, WPARAM wParam, LPA
   if (HandlePageProtocol(page, message, LoadColorFormat, StoreColorFormat)) return TRUE;
   if (message == WM_INITDIALOG) {
     FillComboTexts(page, kModeCombo, kColorModeTexts, kTrueColorMode + 1);
-    GetOptionsPageState(page)->embedded = PlaceImagePage(page, kReplaceColorsPage, kReplacePlaceholder);
+    GetOptionsPageState(page)->embedded =
+        PlaceImagePage(page, kReplaceColorsPage, kReplacePlaceholder);
   }
   if (message == WM_COMMAND && !IsLoading(page))
     OnColorFormatCommand(page, LOWORD(wParam), HIWORD(wParam));

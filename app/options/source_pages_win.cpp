@@ -51,10 +51,12 @@ const int kAreaEdits[4] = {1117, 1119, 1118, 1116};  // left, top, right, bottom
 
 void EnableCaptureArea(HWND page) {
   const int mode = CheckedRadio(page, kModeRadios, Count(kModeRadios));
-  ShowWindow(GetDlgItem(page, kMonitorCombo), GetSystemMetrics(SM_CMONITORS) > 1 ? SW_SHOW : SW_HIDE);
+  ShowWindow(GetDlgItem(page, kMonitorCombo),
+             GetSystemMetrics(SM_CMONITORS) > 1 ? SW_SHOW : SW_HIDE);
   EnableDlgItem(mode == kModeScreen, page, kMonitorCombo, 0);
   EnableDlgItem(mode == kModeFixed, page, kBoxWidth, kBoxHeight, 0);
-  EnableDlgItem(mode == kModeArea, page, kAreaEdits[0], kAreaEdits[1], kAreaEdits[2], kAreaEdits[3], 0);
+  EnableDlgItem(mode == kModeArea, page, kAreaEdits[0], kAreaEdits[1], kAreaEdits[2], kAreaEdits[3],
+                0);
 }
 
 void LoadCaptureArea(HWND page) {
@@ -176,7 +178,8 @@ void BrowseOpenFile(HWND page) {
   char current[MAX_PATH] = {};
   GetDlgItemTextA(page, kOpenFileEdit, current, sizeof(current));
   int chosen = 0;
-  PutChosen(page, kOpenFileEdit, GetFileNameDialog(false, kImageFilters, 0, &chosen, folder, current));
+  PutChosen(page, kOpenFileEdit,
+            GetFileNameDialog(false, kImageFilters, 0, &chosen, folder, current));
 }
 
 // ---- Image Data Source --------------------------------------------------
@@ -281,8 +284,10 @@ void ChooseScanSize(HWND page) {
 // A typed size selects its paper, or "Custom", which then takes the size.
 void FollowTypedSize(HWND page) {
   const int units = PageUnits(page);
-  const double width = StoredFromTyped(kScanSizeRange, GetDlgItemDouble(page, kScanWidth, 0, 1e9, false), units);
-  const double height = StoredFromTyped(kScanSizeRange, GetDlgItemDouble(page, kScanHeight, 0, 1e9, false), units);
+  const double width =
+      StoredFromTyped(kScanSizeRange, GetDlgItemDouble(page, kScanWidth, 0, 1e9, false), units);
+  const double height =
+      StoredFromTyped(kScanSizeRange, GetDlgItemDouble(page, kScanHeight, 0, 1e9, false), units);
   const int size = FindScanPageSize(width, height);
   if (size == kCustomScanSize) SetCustomSize(page, width, height);
   SendDlgItemMessageA(page, kSizeCombo, CB_SETCURSEL, WPARAM(size), 0);
@@ -434,13 +439,16 @@ INT_PTR CALLBACK OpenOptionsPageProc(HWND page, UINT message, WPARAM wParam, LPA
   if (HandlePageProtocol(page, message, LoadOpenOptions, StoreOpenOptions)) return TRUE;
   if (message != WM_COMMAND || HIWORD(wParam) != BN_CLICKED) return FALSE;
   switch (LOWORD(wParam)) {
-    case kOpenFileBrowse: BrowseOpenFile(page); break;
+    case kOpenFileBrowse:
+      BrowseOpenFile(page);
+      break;
     case kOpenPathBrowse: {
       const char* prompt = gStringTable.GetText(kOptionsDialogTexts, kFolderPromptVariant);
       PutChosen(page, kOpenPathEdit, BrowseForFolder(prompt, BIF_RETURNONLYFSDIRS));
       break;
     }
-    default: EnableOpenOptions(page);
+    default:
+      EnableOpenOptions(page);
   }
   return FALSE;
 }

@@ -114,8 +114,12 @@ INT_PTR CALLBACK TextOverlayDlgProc(HWND dialog, UINT message, WPARAM wParam, LP
         case kBackgroundWell:
           if (!IsLoading(dialog)) Touch(dialog, LOWORD(wParam));
           return TRUE;
-        case kFontButton: ChooseOverlayFont(dialog); return TRUE;
-        case kHelpButton: RequestHelp(); return TRUE;
+        case kFontButton:
+          ChooseOverlayFont(dialog);
+          return TRUE;
+        case kHelpButton:
+          RequestHelp();
+          return TRUE;
         case IDOK:
           ClearFieldError();
           if (Store(dialog)) EndDialog(dialog, IDOK);
@@ -139,8 +143,9 @@ INT_PTR ShowTextOverlayDialog(HWND page) {
   run.edit = pageState->edit;
   run.profileBefore = *pageState->edit->profile;
   run.optionsBefore = *pageState->edit->options;
-  const INT_PTR result = gApp.RunModalDialog(GetAncestor(page, GA_ROOT), kTextOverlayDialog,
-                                             TextOverlayDlgProc, LPARAM(static_cast<OptionsPageState*>(&run)));
+  const INT_PTR result =
+      gApp.RunModalDialog(GetAncestor(page, GA_ROOT), kTextOverlayDialog, TextOverlayDlgProc,
+                          LPARAM(static_cast<OptionsPageState*>(&run)));
   ClearFieldError();
   return result;
 }

@@ -10,9 +10,12 @@ constexpr double kMillisecondsPerSecond = 1000.0;
 // The factor from the typed unit to the record's, for one interface unit.
 double Factor(const RecordRange& range, bool inches) {
   switch (range.unit) {
-    case RangeUnit::kLength: return inches ? kCmPerInch : 1.0;
-    case RangeUnit::kSeconds: return kMillisecondsPerSecond;
-    case RangeUnit::kPlain: break;
+    case RangeUnit::kLength:
+      return inches ? kCmPerInch : 1.0;
+    case RangeUnit::kSeconds:
+      return kMillisecondsPerSecond;
+    case RangeUnit::kPlain:
+      break;
   }
   return 1.0;
 }

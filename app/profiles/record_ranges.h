@@ -19,19 +19,20 @@ struct RecordRange {
 constexpr double kCmPerInch = 2.54;
 
 // Profile fields.
-constexpr RecordRange kCaptureSizeRange = {1, 9999, RangeUnit::kPlain};       // iSCWidth, iSCHeight
-constexpr RecordRange kCaptureAreaRange = {-9999, 9999, RangeUnit::kPlain};   // iSCArea
-constexpr RecordRange kCaptureDelayRange = {0, 3600, RangeUnit::kSeconds};    // iSCODelay
-constexpr RecordRange kScanDpiRange = {1, 9999, RangeUnit::kPlain};           // iSTODpi
-constexpr RecordRange kScanSizeRange = {0.0001, 100000, RangeUnit::kLength};  // fSTOWidth, fSTOHeight
-constexpr RecordRange kScanFrameRange = {0, 100000, RangeUnit::kLength};      // fSTOFrame
-constexpr RecordRange kScanAdjustRange = {-100, 100, RangeUnit::kPlain};      // iSTChangeB, iSTChangeC
-constexpr RecordRange kCopiesRange = {1, 100, RangeUnit::kPlain};             // iDPCopies
-constexpr RecordRange kPrintZoomRange = {1, 10000, RangeUnit::kPlain};        // iDPZoom
-constexpr RecordRange kPrintSizeRange = {0, 100000, RangeUnit::kLength};      // fDPZoomWidth, -Height
-constexpr RecordRange kMarginRange = {-100, 100, RangeUnit::kLength};         // fDPMargin
-constexpr RecordRange kOverlayFrameRange = {0, 128, RangeUnit::kPlain};       // iTxtOvlFrame
-constexpr RecordRange kOverlayOffsetRange = {-1000, 1000, RangeUnit::kPlain}; // iTxtOvlXOff, -YOff
+constexpr RecordRange kCaptureSizeRange = {1, 9999, RangeUnit::kPlain};      // iSCWidth, iSCHeight
+constexpr RecordRange kCaptureAreaRange = {-9999, 9999, RangeUnit::kPlain};  // iSCArea
+constexpr RecordRange kCaptureDelayRange = {0, 3600, RangeUnit::kSeconds};   // iSCODelay
+constexpr RecordRange kScanDpiRange = {1, 9999, RangeUnit::kPlain};          // iSTODpi
+constexpr RecordRange kScanSizeRange = {0.0001, 100000,
+                                        RangeUnit::kLength};              // fSTOWidth, fSTOHeight
+constexpr RecordRange kScanFrameRange = {0, 100000, RangeUnit::kLength};  // fSTOFrame
+constexpr RecordRange kScanAdjustRange = {-100, 100, RangeUnit::kPlain};  // iSTChangeB, iSTChangeC
+constexpr RecordRange kCopiesRange = {1, 100, RangeUnit::kPlain};         // iDPCopies
+constexpr RecordRange kPrintZoomRange = {1, 10000, RangeUnit::kPlain};    // iDPZoom
+constexpr RecordRange kPrintSizeRange = {0, 100000, RangeUnit::kLength};  // fDPZoomWidth, -Height
+constexpr RecordRange kMarginRange = {-100, 100, RangeUnit::kLength};     // fDPMargin
+constexpr RecordRange kOverlayFrameRange = {0, 128, RangeUnit::kPlain};   // iTxtOvlFrame
+constexpr RecordRange kOverlayOffsetRange = {-1000, 1000, RangeUnit::kPlain};  // iTxtOvlXOff, -YOff
 // Options fields: the next number of %N as typed, and its start value.
 constexpr RecordRange kRunningNumberRange = {-100000000, 100000000, RangeUnit::kPlain};
 

@@ -172,6 +172,32 @@ HWND FindBox(DWORD processId) {
   return box && IsWindowVisible(box) ? box : nullptr;
 }
 
+namespace {
+
+struct BoxSearch {
+  DWORD processId;
+  HWND found;
+};
+
+BOOL CALLBACK FindBoxProc(HWND window, LPARAM lParam) {
+  BoxSearch* search = reinterpret_cast<BoxSearch*>(lParam);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process == search->processId && IsWindowVisible(window) && GetDlgItem(window, 50108)) {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+HWND FindAppBox(DWORD processId) {
+  BoxSearch search = {processId, nullptr};
+  EnumWindows(FindBoxProc, LPARAM(&search));
+  return search.found;
+}
+
 std::string BoxText(HWND box) {
   char heading[1024] = {};
   char text[4096] = {};
@@ -183,6 +209,38 @@ std::string BoxText(HWND box) {
 }
 
 void PressOk(HWND box) { PostMessageA(box, WM_COMMAND, IDOK, 0); }
+
+namespace {
+
+BOOL CALLBACK CollectItem(HWND window, LPARAM out) {
+  char name[64] = {};
+  GetClassNameA(window, name, sizeof(name));
+  if (lstrcmpiA(name, "ORVAppUIItem") == 0 && IsWindowVisible(window)) {
+    AppItem item = {GetDlgCtrlID(window), {}};
+    GetWindowRect(window, &item.rect);
+    reinterpret_cast<std::vector<AppItem>*>(out)->push_back(item);
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+std::vector<AppItem> AppItemsOf(HWND window) {
+  std::vector<AppItem> items;
+  EnumChildWindows(window, CollectItem, LPARAM(&items));
+  std::sort(items.begin(), items.end(),
+            [](const AppItem& a, const AppItem& b) { return a.rect.top < b.rect.top; });
+  return items;
+}
+
+HWND FindAppPopup(DWORD processId) {
+  HWND popup = FindAppWindow("ORVAppMenuPopup", processId);
+  return popup && IsWindowVisible(popup) ? popup : nullptr;
+}
+
+std::string CentreText(const RECT& r) {
+  return std::to_string((r.left + r.right) / 2) + " " + std::to_string((r.top + r.bottom) / 2);
+}
 
 bool FileExists(const std::string& path) {
   DWORD attributes = GetFileAttributesA(path.c_str());

@@ -40,8 +40,23 @@ HWND WaitForAppWindow(const char* className, DWORD processId, DWORD milliseconds
 // A message box (#32770) of the process, its heading and text joined by
 // "\n", and pressing its OK button.
 HWND FindBox(DWORD processId);
+// The framework's message box of the process only (told from the program's
+// other dialogs by its heading control).
+HWND FindAppBox(DWORD processId);
 std::string BoxText(HWND box);
 void PressOk(HWND box);
+
+// The visible framework items ("ORVAppUIItem") of a window, top to bottom,
+// with their command ids and screen rectangles; the open popup menu of the
+// process, or null.
+struct AppItem {
+  int id;
+  RECT rect;
+};
+std::vector<AppItem> AppItemsOf(HWND window);
+HWND FindAppPopup(DWORD processId);
+// "x y" of a rectangle's centre, for xdotool.
+std::string CentreText(const RECT& rect);
 
 bool FileExists(const std::string& path);
 bool FolderExists(const std::string& path);

@@ -33,16 +33,18 @@
 
 namespace {
 
-const char kNumberError[] = "The number you have entered is not valid.\nPlease enter a valid number.";
+const char kNumberError[] =
+    "The number you have entered is not valid.\nPlease enter a valid number.";
 constexpr int kNext = 1025, kHeadline = 1236;
 
 // The profile pages' headlines in tree order, bit by bit.
 const char* const kHeadlines[21] = {
-    "Image Source", "Capture Area", "Capture Options", "Open Options", "Paste Options",
-    "Image Data Source", "Scan Options", "Image Manipulation", "Color Format", "Image Geometry",
-    "Adjust Colors", "Image Destination", "Save As Options", "Save Options", "Copy Options",
-    "Printer", "Print Options", "Page Header & Footer", "Send To Options",
-    "Execute Profile Options", "General Options"};
+    "Image Source",    "Capture Area",         "Capture Options", "Open Options",
+    "Paste Options",   "Image Data Source",    "Scan Options",    "Image Manipulation",
+    "Color Format",    "Image Geometry",       "Adjust Colors",   "Image Destination",
+    "Save As Options", "Save Options",         "Copy Options",    "Printer",
+    "Print Options",   "Page Header & Footer", "Send To Options", "Execute Profile Options",
+    "General Options"};
 
 // ---- Windows of this process -------------------------------------------
 
@@ -131,7 +133,8 @@ std::string AnswerBox() {
 
 // Runs the dialog that `open` shows on this thread while `play` acts on it
 // from a helper thread; a dialog the play left open is cancelled.
-INT_PTR RunDialog(const char* title, std::function<INT_PTR()> open, std::function<void(HWND)> play) {
+INT_PTR RunDialog(const char* title, std::function<INT_PTR()> open,
+                  std::function<void(HWND)> play) {
   std::thread user([&] {
     HWND dialog = WaitOwn(title);
     if (!dialog) {
@@ -157,7 +160,8 @@ std::vector<std::string> WalkToOk(HWND dialog) {
     seen.push_back(headline);
     if (!IsWindowEnabled(GetDlgItem(dialog, kNext))) break;
     Press(dialog, kNext);
-    if (!WaitFor([&] { return Headline(dialog) != headline || Own(nullptr); }, 5000) || Own(nullptr)) {
+    if (!WaitFor([&] { return Headline(dialog) != headline || Own(nullptr); }, 5000) ||
+        Own(nullptr)) {
       ADD_FAILURE() << "Next stayed at " << headline << ": " << AnswerBox();
       Press(dialog, IDCANCEL);
       return seen;
@@ -210,8 +214,9 @@ TEST_F(OptionsPages, WalkingEverySetChangesNoByteInEitherUnit) {
                                   "profile_special_gone", "profile_special_empty"};
   for (const char* name : profiles) {
     const ProfileRecord original = ReadRecord<ProfileRecord>(name);
-    const std::string optionsName = strstr(name, "low") ? "options_low"
-                                    : strstr(name, "high") ? "options_high" : "options_default";
+    const std::string optionsName = strstr(name, "low")    ? "options_low"
+                                    : strstr(name, "high") ? "options_high"
+                                                           : "options_default";
     OptionsRecord baseOptions = ReadRecord<OptionsRecord>(optionsName);
     ProfileRecord sanitized = original;
     SanitizeProfile(&sanitized);
@@ -228,9 +233,11 @@ TEST_F(OptionsPages, WalkingEverySetChangesNoByteInEitherUnit) {
       ProfileRecord profile = original;
       SetOptionsPage(kProfilePageSet, 0);
       std::vector<std::string> seen;
-      EXPECT_EQ(IDOK, RunDialog("Profile Options",
-                          [&] { return ShowOptionsDialog(kProfilePageSet, &profile, &options, 2007); },
-                          [&](HWND dialog) { seen = WalkToOk(dialog); }));
+      EXPECT_EQ(IDOK,
+                RunDialog(
+                    "Profile Options",
+                    [&] { return ShowOptionsDialog(kProfilePageSet, &profile, &options, 2007); },
+                    [&](HWND dialog) { seen = WalkToOk(dialog); }));
       EXPECT_EQ(expected, seen);
       EXPECT_EQ("", FirstDifference(&profile, &original, sizeof profile)) << "profile";
       EXPECT_EQ("", FirstDifference(&options, &optionsBefore, sizeof options)) << "options";
@@ -241,7 +248,8 @@ TEST_F(OptionsPages, WalkingEverySetChangesNoByteInEitherUnit) {
         const char* title = set == kPrintPageSet ? "Print Options" : "Twain Data Source Options";
         giPrinterCount = set == kPrintPageSet && units == 1 ? -1 : 0;
         SetOptionsPage(set, 0);
-        EXPECT_EQ(IDOK, RunDialog(title, [&] { return ShowOptionsDialog(set, &profile, &options, 2007); },
+        EXPECT_EQ(IDOK, RunDialog(
+                            title, [&] { return ShowOptionsDialog(set, &profile, &options, 2007); },
                             [&](HWND dialog) {
                               if (giPrinterCount < 0) {
                                 HWND combo = GetDlgItem(CurrentPage(dialog), 1102);
@@ -289,39 +297,118 @@ std::vector<Field> Fields() {
   using P = const ProfileRecord&;
   using O = const OptionsRecord&;
   auto none = [](ProfileRecord*) {};
-  auto scan = [](ProfileRecord* p) { p->iSTOUsePar = 1; p->iSTOArea = 0; p->fSTOWidth = p->fSTOHeight = 10; };
-  auto exact = [](ProfileRecord* p) { p->iDPZoomMode = 2; p->fDPZoomWidth = p->fDPZoomHeight = 5; };
+  auto scan = [](ProfileRecord* p) {
+    p->iSTOUsePar = 1;
+    p->iSTOArea = 0;
+    p->fSTOWidth = p->fSTOHeight = 10;
+  };
+  auto exact = [](ProfileRecord* p) {
+    p->iDPZoomMode = 2;
+    p->fDPZoomWidth = p->fDPZoomHeight = 5;
+  };
   return {
-      {"iSCWidth", 1, {1129}, [](ProfileRecord* p) { p->iSCMode = 5; }, 0, nullptr,
+      {"iSCWidth",
+       1,
+       {1129},
+       [](ProfileRecord* p) { p->iSCMode = 5; },
+       0,
+       nullptr,
        [](P p, O, int) { return double(p.iSCWidth); }},
-      {"iSCHeight", 1, {1128}, [](ProfileRecord* p) { p->iSCMode = 5; }, 0, nullptr,
+      {"iSCHeight",
+       1,
+       {1128},
+       [](ProfileRecord* p) { p->iSCMode = 5; },
+       0,
+       nullptr,
        [](P p, O, int) { return double(p.iSCHeight); }},
-      {"iSCArea", 1, {1117, 1119, 1118, 1116}, [](ProfileRecord* p) { p->iSCMode = 4; }, 0, nullptr,
+      {"iSCArea",
+       1,
+       {1117, 1119, 1118, 1116},
+       [](ProfileRecord* p) { p->iSCMode = 4; },
+       0,
+       nullptr,
        [](P p, O, int i) { return double(p.iSCArea[i]); }},
-      {"iSCODelay", 2, {1126}, [](ProfileRecord* p) { p->iSCOUseDelay = 1; }, 0, nullptr,
+      {"iSCODelay",
+       2,
+       {1126},
+       [](ProfileRecord* p) { p->iSCOUseDelay = 1; },
+       0,
+       nullptr,
        [](P p, O, int) { return double(p.iSCODelay); }},
       {"iSTODpi", 6, {1097}, scan, 0, nullptr, [](P p, O, int) { return double(p.iSTODpi); }},
       {"fSTOWidth", 6, {1161}, scan, 0, nullptr, [](P p, O, int) { return double(p.fSTOWidth); }},
       {"fSTOHeight", 6, {1160}, scan, 0, nullptr, [](P p, O, int) { return double(p.fSTOHeight); }},
-      {"fSTOFrame", 6, {1117, 1119, 1118, 1116},
-       [](ProfileRecord* p) { p->iSTOUsePar = 1; p->iSTOArea = 1; p->fSTOWidth = p->fSTOHeight = 10; },
-       0, nullptr, [](P p, O, int i) { return double(p.fSTOFrame[i]); }},
+      {"fSTOFrame",
+       6,
+       {1117, 1119, 1118, 1116},
+       [](ProfileRecord* p) {
+         p->iSTOUsePar = 1;
+         p->iSTOArea = 1;
+         p->fSTOWidth = p->fSTOHeight = 10;
+       },
+       0,
+       nullptr,
+       [](P p, O, int i) { return double(p.fSTOFrame[i]); }},
       {"iSTChangeB", 6, {1120}, scan, 0, nullptr, [](P p, O, int) { return double(p.iSTChangeB); }},
       {"iSTChangeC", 6, {1124}, scan, 0, nullptr, [](P p, O, int) { return double(p.iSTChangeC); }},
       {"iDPCopies", 15, {1125}, none, 0, nullptr, [](P p, O, int) { return double(p.iDPCopies); }},
       {"iDPZoom", 16, {1164}, none, 0, nullptr, [](P p, O, int) { return double(p.iDPZoom); }},
-      {"fDPZoomWidth", 16, {1166}, exact, 0, nullptr, [](P p, O, int) { return double(p.fDPZoomWidth); }},
-      {"fDPZoomHeight", 16, {1165}, exact, 0, nullptr, [](P p, O, int) { return double(p.fDPZoomHeight); }},
-      {"fDPMargin", 15, {1144, 1146, 1145, 1143}, none, 1022, "Printer Page Margins",
+      {"fDPZoomWidth",
+       16,
+       {1166},
+       exact,
+       0,
+       nullptr,
+       [](P p, O, int) { return double(p.fDPZoomWidth); }},
+      {"fDPZoomHeight",
+       16,
+       {1165},
+       exact,
+       0,
+       nullptr,
+       [](P p, O, int) { return double(p.fDPZoomHeight); }},
+      {"fDPMargin",
+       15,
+       {1144, 1146, 1145, 1143},
+       none,
+       1022,
+       "Printer Page Margins",
        [](P p, O, int i) { return double(p.fDPMargin[i]); }},
-      {"iTxtOvlFrame", 7, {2202}, [](ProfileRecord* p) { p->iTxtOvl = 1; }, 1273, "Text Overlay",
+      {"iTxtOvlFrame",
+       7,
+       {2202},
+       [](ProfileRecord* p) { p->iTxtOvl = 1; },
+       1273,
+       "Text Overlay",
        [](P p, O, int) { return double(p.iTxtOvlFrame); }},
-      {"iTxtOvlXOff", 7, {2203}, [](ProfileRecord* p) { p->iTxtOvl = 1; }, 1273, "Text Overlay",
+      {"iTxtOvlXOff",
+       7,
+       {2203},
+       [](ProfileRecord* p) { p->iTxtOvl = 1; },
+       1273,
+       "Text Overlay",
        [](P p, O, int) { return double(p.iTxtOvlXOff); }},
-      {"iTxtOvlYOff", 7, {2204}, [](ProfileRecord* p) { p->iTxtOvl = 1; }, 1273, "Text Overlay",
+      {"iTxtOvlYOff",
+       7,
+       {2204},
+       [](ProfileRecord* p) { p->iTxtOvl = 1; },
+       1273,
+       "Text Overlay",
        [](P p, O, int) { return double(p.iTxtOvlYOff); }},
-      {"iPrtNumber", 13, {1148}, none, 0, nullptr, [](P, O o, int) { return double(o.iPrtNumber); }},
-      {"iDPInitNumber", 13, {1139}, none, 0, nullptr, [](P, O o, int) { return double(o.iDPInitNumber); }},
+      {"iPrtNumber",
+       13,
+       {1148},
+       none,
+       0,
+       nullptr,
+       [](P, O o, int) { return double(o.iPrtNumber); }},
+      {"iDPInitNumber",
+       13,
+       {1139},
+       none,
+       0,
+       nullptr,
+       [](P, O o, int) { return double(o.iDPInitNumber); }},
   };
 }
 
@@ -363,7 +450,8 @@ void TryValue(const Field& field, const Typed& range, double typed, bool accepte
   options.iUnits = uint8_t(units);
   SetOptionsPage(kProfilePageSet, field.row);
   const INT_PTR result = RunDialog(
-      "Profile Options", [&] { return ShowOptionsDialog(kProfilePageSet, &profile, &options, 2007); },
+      "Profile Options",
+      [&] { return ShowOptionsDialog(kProfilePageSet, &profile, &options, 2007); },
       [&](HWND dialog) {
         HWND target = CurrentPage(dialog);
         if (field.opener) {
@@ -404,10 +492,12 @@ void TryValue(const Field& field, const Typed& range, double typed, bool accepte
   }
   EXPECT_EQ(IDOK, result);
   for (size_t i = 0; i < field.controls.size(); ++i)
-    EXPECT_DOUBLE_EQ(Stored(range, typed, units), field.read(profile, options, int(i))) << "entry " << i;
+    EXPECT_DOUBLE_EQ(Stored(range, typed, units), field.read(profile, options, int(i)))
+        << "entry " << i;
   ProfileRecord sanitized = profile;
   SanitizeProfile(&sanitized);
-  EXPECT_EQ("", FirstDifference(&sanitized, &profile, sizeof profile)) << "the sanitizer changed it";
+  EXPECT_EQ("", FirstDifference(&sanitized, &profile, sizeof profile))
+      << "the sanitizer changed it";
   OptionsRecord sanitizedOptions = options;
   SanitizeOptions(&sanitizedOptions);
   EXPECT_EQ("", FirstDifference(&sanitizedOptions, &options, sizeof options));
@@ -450,9 +540,10 @@ PageRun AtPage(int row, int units, std::function<void(ProfileRecord*)> prepare,
   run.options = ReadRecord<OptionsRecord>("options_default");
   run.options.iUnits = uint8_t(units);
   SetOptionsPage(kProfilePageSet, row);
-  run.result = RunDialog("Profile Options",
-                   [&] { return ShowOptionsDialog(kProfilePageSet, &run.profile, &run.options, 2007); },
-                   [&](HWND dialog) { play(dialog, CurrentPage(dialog)); });
+  run.result = RunDialog(
+      "Profile Options",
+      [&] { return ShowOptionsDialog(kProfilePageSet, &run.profile, &run.options, 2007); },
+      [&](HWND dialog) { play(dialog, CurrentPage(dialog)); });
   return run;
 }
 
@@ -464,7 +555,11 @@ std::string SelectedEntry(HWND combo) {
 }
 
 TEST_F(OptionsPages, ScanSizesInInchAndNamedPaper) {
-  auto scan = [](ProfileRecord* p) { p->iSTOUsePar = 1; p->iSTOArea = 0; p->fSTOWidth = p->fSTOHeight = 10; };
+  auto scan = [](ProfileRecord* p) {
+    p->iSTOUsePar = 1;
+    p->iSTOArea = 0;
+    p->fSTOWidth = p->fSTOHeight = 10;
+  };
   PageRun inch = AtPage(6, 1, scan, [](HWND dialog, HWND page) {
     Type(page, 1161, "8.5");
     Type(page, 1160, "11");
@@ -486,14 +581,16 @@ TEST_F(OptionsPages, ScanSizesInInchAndNamedPaper) {
 }
 
 TEST_F(OptionsPages, ChoosingPngRenamesTheBitmap) {
-  PageRun run = AtPage(13, 0, [](ProfileRecord* p) { p->iDSType = 0; }, [](HWND dialog, HWND page) {
-    Type(page, 1158, "shot_%N.bmp");
-    HWND types = GetDlgItem(page, 1105);
-    SendMessageA(types, CB_SETCURSEL, 3, 0);
-    PostMessageA(page, WM_COMMAND, MAKEWPARAM(1105, CBN_SELCHANGE), LPARAM(types));
-    EXPECT_TRUE(WaitFor([&] { return Text(GetDlgItem(page, 1158)) == "shot_%N.png"; }, 5000));
-    Press(dialog, IDOK);
-  });
+  PageRun run = AtPage(
+      13, 0, [](ProfileRecord* p) { p->iDSType = 0; },
+      [](HWND dialog, HWND page) {
+        Type(page, 1158, "shot_%N.bmp");
+        HWND types = GetDlgItem(page, 1105);
+        SendMessageA(types, CB_SETCURSEL, 3, 0);
+        PostMessageA(page, WM_COMMAND, MAKEWPARAM(1105, CBN_SELCHANGE), LPARAM(types));
+        EXPECT_TRUE(WaitFor([&] { return Text(GetDlgItem(page, 1158)) == "shot_%N.png"; }, 5000));
+        Press(dialog, IDOK);
+      });
   EXPECT_EQ(IDOK, run.result);
   EXPECT_STREQ("shot_%N.png", run.profile.szDSFile);
   EXPECT_EQ(3, run.profile.iDSType);
@@ -510,9 +607,9 @@ class CRedSquare {
       wc.hbrBackground = CreateSolidBrush(RGB(255, 0, 0));
       wc.lpszClassName = "OptionsRedSquare";
       RegisterClassA(&wc);
-      window_ = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, wc.lpszClassName,
-                                "red", WS_POPUP | WS_VISIBLE, 40, 40, 80, 80, nullptr, nullptr,
-                                wc.hInstance, nullptr);
+      window_ = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE,
+                                wc.lpszClassName, "red", WS_POPUP | WS_VISIBLE, 40, 40, 80, 80,
+                                nullptr, nullptr, wc.hInstance, nullptr);
       threadId_ = GetCurrentThreadId();
       ready_ = true;
       MSG message;
@@ -544,26 +641,30 @@ POINT CentreOf(HWND window) {
 // background switched to none with the right button.
 TEST_F(OptionsPages, ColourWellsPickTheScreenAndSwitchToNone) {
   CRedSquare red;
-  PageRun run = AtPage(7, 0, [](ProfileRecord* p) { p->iTxtOvl = 1; }, [&](HWND, HWND page) {
-    Press(page, 1273);
-    HWND overlay = WaitOwn("Text Overlay");
-    ASSERT_NE(nullptr, overlay);
-    // One drag off the text colour's well onto the red square, then a
-    // right click on the background's well.
-    HWND well = GetDlgItem(overlay, 2200), background = GetDlgItem(overlay, 2201);
-    const POINT from = CentreOf(well), to = red.Centre(), none = CentreOf(background);
-    char drag[256];
-    snprintf(drag, sizeof(drag),
-             "mousemove %ld %ld mousedown 1 mousemove %ld %ld mousemove %ld %ld sleep 0.3 mouseup 1 "
-             "mousemove %ld %ld click 3",
-             from.x, from.y, from.x + 40, from.y, to.x, to.y, none.x, none.y);
-    EXPECT_TRUE(Xdotool(drag));
-    EXPECT_TRUE(WaitFor([&] { return GetWindowLongPtrA(background, GWLP_USERDATA) >> 24 == 1; }, 2000));
-    EXPECT_EQ(0xFFFF0000u, uint32_t(GetWindowLongPtrA(well, GWLP_USERDATA)));
-    Press(overlay, IDOK);
-    EXPECT_TRUE(WaitFor([&] { return !IsWindow(overlay); }, 5000));
-    Press(GetAncestor(page, GA_ROOT), IDOK);
-  });
+  PageRun run = AtPage(
+      7, 0, [](ProfileRecord* p) { p->iTxtOvl = 1; },
+      [&](HWND, HWND page) {
+        Press(page, 1273);
+        HWND overlay = WaitOwn("Text Overlay");
+        ASSERT_NE(nullptr, overlay);
+        // One drag off the text colour's well onto the red square, then a
+        // right click on the background's well.
+        HWND well = GetDlgItem(overlay, 2200), background = GetDlgItem(overlay, 2201);
+        const POINT from = CentreOf(well), to = red.Centre(), none = CentreOf(background);
+        char drag[256];
+        snprintf(
+            drag, sizeof(drag),
+            "mousemove %ld %ld mousedown 1 mousemove %ld %ld mousemove %ld %ld sleep 0.3 mouseup 1 "
+            "mousemove %ld %ld click 3",
+            from.x, from.y, from.x + 40, from.y, to.x, to.y, none.x, none.y);
+        EXPECT_TRUE(Xdotool(drag));
+        EXPECT_TRUE(
+            WaitFor([&] { return GetWindowLongPtrA(background, GWLP_USERDATA) >> 24 == 1; }, 2000));
+        EXPECT_EQ(0xFFFF0000u, uint32_t(GetWindowLongPtrA(well, GWLP_USERDATA)));
+        Press(overlay, IDOK);
+        EXPECT_TRUE(WaitFor([&] { return !IsWindow(overlay); }, 5000));
+        Press(GetAncestor(page, GA_ROOT), IDOK);
+      });
   EXPECT_EQ(IDOK, run.result);
   EXPECT_EQ(0x000000FFu, run.profile.crTxtOvlColor);
   EXPECT_EQ(0x80FFFFFFu, run.profile.crTxtOvlBgnd);

@@ -48,9 +48,9 @@ TEST(OptionsRules, TreeRowsHangUnderTheLevelAboveElseTheRoot) {
     uint32_t mask;
     int row, parent;
   } const cases[] = {
-      {0x1FFFFF, 1, 0},   {0x1FFFFF, 16, 15}, {0x1FFFFF, 17, 15}, {0x1FFFFF, 12, 11},
-      {0x1FFFFF, 11, -1}, {Bits({1, 2}), 1, -1},  // no Image Source: under the root
-      {Bits({11, 16}), 16, -1},                   // Print Options without Printer
+      {0x1FFFFF, 1, 0},           {0x1FFFFF, 16, 15},    {0x1FFFFF, 17, 15}, {0x1FFFFF, 12, 11},
+      {0x1FFFFF, 11, -1},         {Bits({1, 2}), 1, -1},  // no Image Source: under the root
+      {Bits({11, 16}), 16, -1},                           // Print Options without Printer
       {Bits({0, 1, 7, 8}), 8, 7},
   };
   const OptionsPage* pages = GetOptionsPages(kProfilePageSet);
@@ -80,9 +80,12 @@ TEST(OptionsRules, SaveExtensionsFollowTheType) {
     int chosen;         // a type chosen afterwards
     const char* after;  // the renamed file, or null: unchanged
   } const cases[] = {
-      {"shot_%N.bmp", 0, 3, "shot_%N.png"}, {"a.JPEG", 2, 4, "a.tif"},
-      {"b.Tiff", 4, 5, "b.opt"},            {"c.opt", 5, 1, "c.gif"},
-      {"noext", -1, 2, nullptr},            {"d.txt", -1, 0, nullptr},
+      {"shot_%N.bmp", 0, 3, "shot_%N.png"},
+      {"a.JPEG", 2, 4, "a.tif"},
+      {"b.Tiff", 4, 5, "b.opt"},
+      {"c.opt", 5, 1, "c.gif"},
+      {"noext", -1, 2, nullptr},
+      {"d.txt", -1, 0, nullptr},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.type, SaveTypeOfName(c.name)) << c.name;
@@ -93,7 +96,7 @@ TEST(OptionsRules, SaveExtensionsFollowTheType) {
   }
   char tight[8] = "abc.bm";  // no known extension
   EXPECT_FALSE(ReplaceSaveExtension(tight, sizeof(tight), 3));
-  char full[7] = "ab.gif";   // ".jpeg" would not fit, ".jpg" does
+  char full[7] = "ab.gif";  // ".jpeg" would not fit, ".jpg" does
   EXPECT_TRUE(ReplaceSaveExtension(full, sizeof(full), 2));
   EXPECT_STREQ("ab.jpg", full);
 }

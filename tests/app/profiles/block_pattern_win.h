@@ -4,7 +4,10 @@
 // same), so that a halved capture has one colour per pixel.
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
+#include <cstring>
+#include <thread>
 #include <vector>
 
 inline uint32_t BlockColor(int bx, int by) {
@@ -23,6 +26,66 @@ inline void PaintBlockPattern(HDC dc, int width, int height) {
   info.bmiHeader.biHeight = -height;
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
-  SetDIBitsToDevice(dc, 0, 0, width, height, 0, 0, 0, height, pixels.data(), &info,
-                    DIB_RGB_COLORS);
+  SetDIBitsToDevice(dc, 0, 0, width, height, 0, 0, 0, height, pixels.data(), &info, DIB_RGB_COLORS);
 }
+
+// The pattern on top of everything at a place of the screen, and a window
+// that holds the pointer so that keys reach Wine, painted by a thread of
+// their own so that they repaint while the test waits.
+class CBlockPatternWindows {
+ public:
+  CBlockPatternWindows(RECT pattern, RECT holder) {
+    thread_ = std::thread([this, pattern, holder] {
+      WNDCLASSA wc = {};
+      wc.lpfnWndProc = Paint;
+      wc.hInstance = GetModuleHandleA(nullptr);
+      wc.lpszClassName = "BlockPatternWindow";
+      wc.hbrBackground = HBRUSH(GetStockObject(GRAY_BRUSH));
+      RegisterClassA(&wc);
+      pattern_ = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, wc.lpszClassName, "pattern",
+                                 WS_POPUP | WS_VISIBLE, pattern.left, pattern.top,
+                                 pattern.right - pattern.left, pattern.bottom - pattern.top,
+                                 nullptr, nullptr, wc.hInstance, nullptr);
+      holder_ =
+          CreateWindowExA(WS_EX_TOOLWINDOW, wc.lpszClassName, "holder", WS_POPUP | WS_VISIBLE,
+                          holder.left, holder.top, holder.right - holder.left,
+                          holder.bottom - holder.top, nullptr, nullptr, wc.hInstance, nullptr);
+      threadId_ = GetCurrentThreadId();
+      ready_ = true;
+      MSG message;
+      while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
+      DestroyWindow(pattern_);
+      DestroyWindow(holder_);
+    });
+    while (!ready_) Sleep(10);
+    Sleep(300);
+  }
+  ~CBlockPatternWindows() {
+    PostThreadMessageA(threadId_, WM_QUIT, 0, 0);
+    thread_.join();
+  }
+  CBlockPatternWindows(const CBlockPatternWindows&) = delete;
+  CBlockPatternWindows& operator=(const CBlockPatternWindows&) = delete;
+
+ private:
+  static LRESULT CALLBACK Paint(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    char title[16] = {};
+    GetWindowTextA(window, title, sizeof(title));
+    if (message == WM_PAINT && strcmp(title, "pattern") == 0) {
+      PAINTSTRUCT paint;
+      HDC dc = BeginPaint(window, &paint);
+      RECT client;
+      GetClientRect(window, &client);
+      PaintBlockPattern(dc, client.right, client.bottom);
+      EndPaint(window, &paint);
+      return 0;
+    }
+    if (message == WM_MOUSEACTIVATE) return MA_NOACTIVATE;
+    return DefWindowProcA(window, message, wParam, lParam);
+  }
+
+  std::thread thread_;
+  std::atomic<bool> ready_{false};
+  HWND pattern_ = nullptr, holder_ = nullptr;
+  DWORD threadId_ = 0;
+};

@@ -10,10 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/document/image.h"
@@ -37,60 +35,6 @@ constexpr uint16_t kCtrlShiftF9 = uint16_t((MOD_CONTROL | MOD_SHIFT) << 8 | VK_F
 const char kDiscardText[] = "The current image will be discarded!\nDo you want to continue?";
 
 
-// The topmost pattern and the focus holder, painted by a thread of their own
-// so that they repaint while the test waits.
-class CTestWindows {
- public:
-  CTestWindows() {
-    thread_ = std::thread([this] {
-      WNDCLASSA wc = {};
-      wc.lpfnWndProc = Paint;
-      wc.hInstance = GetModuleHandleA(nullptr);
-      wc.lpszClassName = "ProfileStorePattern";
-      wc.hbrBackground = HBRUSH(GetStockObject(GRAY_BRUSH));
-      RegisterClassA(&wc);
-      pattern_ = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, wc.lpszClassName, "pattern",
-                                 WS_POPUP | WS_VISIBLE, kShotLeft, kShotTop, kShotW, kShotH,
-                                 nullptr, nullptr, wc.hInstance, nullptr);
-      holder_ = CreateWindowExA(WS_EX_TOOLWINDOW, wc.lpszClassName, "holder",
-                                WS_POPUP | WS_VISIBLE, kHolderLeft, kHolderTop, kHolderSize,
-                                kHolderSize, nullptr, nullptr, wc.hInstance, nullptr);
-      threadId_ = GetCurrentThreadId();
-      ready_ = true;
-      MSG message;
-      while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
-      DestroyWindow(pattern_);
-      DestroyWindow(holder_);
-    });
-    while (!ready_) Sleep(10);
-    Sleep(300);
-  }
-  ~CTestWindows() {
-    PostThreadMessageA(threadId_, WM_QUIT, 0, 0);
-    thread_.join();
-  }
-
- private:
-  static LRESULT CALLBACK Paint(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    char title[16] = {};
-    GetWindowTextA(window, title, sizeof(title));
-    if (message == WM_PAINT && strcmp(title, "pattern") == 0) {
-      PAINTSTRUCT paint;
-      HDC dc = BeginPaint(window, &paint);
-      PaintBlockPattern(dc, kShotW, kShotH);
-      EndPaint(window, &paint);
-      return 0;
-    }
-    if (message == WM_MOUSEACTIVATE) return MA_NOACTIVATE;
-    return DefWindowProcA(window, message, wParam, lParam);
-  }
-
-  std::thread thread_;
-  std::atomic<bool> ready_{false};
-  HWND pattern_ = nullptr, holder_ = nullptr;
-  DWORD threadId_ = 0;
-};
-
 std::string At(const RECT& r) {
   return std::to_string((r.left + r.right) / 2) + " " + std::to_string((r.top + r.bottom) / 2);
 }
@@ -99,52 +43,9 @@ std::string HolderAt() {
   return At(RECT{kHolderLeft, kHolderTop, kHolderLeft + kHolderSize, kHolderTop + kHolderSize});
 }
 
-struct Entry {
-  int id;
-  RECT rect;  // on the screen
-};
+using Entry = AppItem;
 
-struct ItemSearch {
-  std::vector<Entry> found;
-};
-
-BOOL CALLBACK CollectItem(HWND window, LPARAM out) {
-  char name[64] = {};
-  GetClassNameA(window, name, sizeof(name));
-  if (lstrcmpiA(name, "ORVAppUIItem") == 0 && IsWindowVisible(window)) {
-    Entry entry = {GetDlgCtrlID(window), {}};
-    GetWindowRect(window, &entry.rect);
-    reinterpret_cast<ItemSearch*>(out)->found.push_back(entry);
-  }
-  return TRUE;
-}
-
-std::vector<Entry> ItemsOf(HWND window) {
-  ItemSearch search;
-  EnumChildWindows(window, CollectItem, LPARAM(&search));
-  std::sort(search.found.begin(), search.found.end(),
-            [](const Entry& a, const Entry& b) { return a.rect.top < b.rect.top; });
-  return search.found;
-}
-
-struct PopupSearch {
-  DWORD processId;
-  HWND popup;
-};
-
-BOOL CALLBACK FindPopup(HWND window, LPARAM out) {
-  PopupSearch* search = reinterpret_cast<PopupSearch*>(out);
-  char name[64] = {};
-  GetClassNameA(window, name, sizeof(name));
-  DWORD owner = 0;
-  GetWindowThreadProcessId(window, &owner);
-  if (owner == search->processId && IsWindowVisible(window) &&
-      lstrcmpiA(name, "ORVAppMenuPopup") == 0) {
-    search->popup = window;
-    return FALSE;
-  }
-  return TRUE;
-}
+std::vector<Entry> ItemsOf(HWND window) { return AppItemsOf(window); }
 
 // The pixels of a rectangle of the screen, 0x00RRGGBB.
 std::vector<uint32_t> ScreenPixels(const RECT& r) {
@@ -276,11 +177,7 @@ class ProfileStoreE2E : public ::testing::Test {
     return profiles;
   }
 
-  HWND Popup() {
-    PopupSearch search = {app_.dwProcessId, nullptr};
-    EnumWindows(FindPopup, LPARAM(&search));
-    return search.popup;
-  }
+  HWND Popup() { return FindAppPopup(app_.dwProcessId); }
 
   // A click (button 1 or 3) on an entry of the open popup; a click the
   // popup took as its activation is repeated.
@@ -376,7 +273,9 @@ TEST_F(ProfileStoreE2E, FirstStartStoresTheDefaultsAndChecksTheFirst) {
 // writes one file with the next number. A restart keeps it current and the
 // number where it was.
 TEST_F(ProfileStoreE2E, AddedProfileRunsFromTheMenuAndBothHotkeysAndStaysCurrent) {
-  CTestWindows windows;
+  CBlockPatternWindows windows(RECT{kShotLeft, kShotTop, kShotLeft + kShotW, kShotTop + kShotH},
+                               RECT{kHolderLeft, kHolderTop, kHolderLeft + kHolderSize,
+                                    kHolderTop + kHolderSize});
   Start();
   Stop();
 

@@ -247,7 +247,7 @@ SPECIAL_PROFILES = {
 
 def extremes(out):
     """Records for the options-page test: the template, the lowest and
-    highest valid values, the special choices; options at both ends; and
+    highest valid values, choices a page cannot show; options at both ends; and
     the typed ranges of the page fields."""
     folder = os.path.join(out, "pages_in")
     os.makedirs(folder, exist_ok=True)
