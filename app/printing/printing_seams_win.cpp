@@ -5,5 +5,6 @@
 void ConnectPrinting() {
   gPrintingSeam.pfnFillPrinterList = FillPrinterList;
   gPrintingSeam.pfnEndPrintJob = [] { EndPrintJob(); };
+  gPrintingSeam.pfnPrintJobOpen = [] { return ghPrintDC != nullptr; };
   gProfileStepSeams.pfnPrintImage = PrintImage;
 }
