@@ -8,14 +8,19 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #ifdef _WIN32
 #include <io.h>
 #include <process.h>
 #include <sys/stat.h>
 #else
+#include <dirent.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <ctime>
 #endif
 
 namespace {
@@ -80,7 +85,17 @@ std::string TemporaryPathFor(const char* targetPath, uint32_t number, size_t max
   return name;
 }
 
+bool IsOwnTemporaryName(const char* name) {
+  static const char kHex[] = "0123456789abcdefABCDEF";
+  if (strlen(name) != 11 || strncmp(name, "~bw", 3) != 0) return false;
+  for (int i = 3; i < 7; ++i)
+    if (!strchr(kHex, name[i])) return false;
+  return name[7] == '.' && (name[8] | 0x20) == 't' && (name[9] | 0x20) == 'm' &&
+         (name[10] | 0x20) == 'p';
+}
+
 FILE* CreateTemporaryBeside(const char* targetPath, std::string* temporaryPath) {
+  RemoveStaleTemporaries(targetPath);
   for (int attempt = 0; attempt < 256; ++attempt) {
     const std::string name = TemporaryPathFor(targetPath, NextTemporaryNumber(), kMaxPathLength);
     if (name.empty()) return nullptr;
@@ -95,6 +110,8 @@ FILE* CreateTemporaryBeside(const char* targetPath, std::string* temporaryPath) 
 #else
     struct stat target;
     if (stat(targetPath, &target) == 0) fchmod(fd, target.st_mode & 07777);
+    // The mark of a save under way, which RemoveStaleTemporaries respects.
+    flock(fd, LOCK_EX | LOCK_NB);
     FILE* stream = fdopen(fd, "wb");
     if (!stream) close(fd);
 #endif
@@ -118,6 +135,27 @@ bool FlushToDisk(FILE* stream) {
 }
 
 #ifndef _WIN32
+void RemoveStaleTemporaries(const char* targetPath) {
+  std::string folder = FolderOf(targetPath);
+  DIR* listing = opendir(folder.empty() ? "." : folder.c_str());
+  if (!listing) return;
+  const time_t now = time(nullptr);
+  while (const dirent* entry = readdir(listing)) {
+    if (!IsOwnTemporaryName(entry->d_name)) continue;
+    const std::string path = folder + entry->d_name;
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        now - info.st_mtime < kStaleTemporarySeconds)
+      continue;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    // A writer holds its lock until it closes the file.
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) unlink(path.c_str());
+    close(fd);
+  }
+  closedir(listing);
+}
+
 bool IsReadOnlyFile(const char* path) {
   struct stat st;
   if (stat(path, &st) != 0) return false;

@@ -1,6 +1,33 @@
 #include <windows.h>
 
+#include <string>
+
 #include "imagelib/raster_file_replace.h"
+
+void RemoveStaleTemporaries(const char* targetPath) {
+  const char* end = targetPath;
+  for (const char* p = targetPath; *p; ++p)
+    if (*p == '\\' || *p == '/' || *p == ':') end = p + 1;
+  const std::string folder(targetPath, size_t(end - targetPath));
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((folder + "~bw*.tmp").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  FILETIME nowTime;
+  GetSystemTimeAsFileTime(&nowTime);
+  const ULONGLONG now = (ULONGLONG(nowTime.dwHighDateTime) << 32) | nowTime.dwLowDateTime;
+  const ULONGLONG stale = ULONGLONG(kStaleTemporarySeconds) * 10000000;
+  do {
+    // The wildcard also matches short 8.3 names: the long name decides.
+    if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) ||
+        !IsOwnTemporaryName(found.cFileName))
+      continue;
+    const ULONGLONG written =
+        (ULONGLONG(found.ftLastWriteTime.dwHighDateTime) << 32) | found.ftLastWriteTime.dwLowDateTime;
+    // A temporary that is still open cannot be deleted: its save goes on.
+    if (now > written && now - written >= stale) DeleteFileA((folder + found.cFileName).c_str());
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+}
 
 bool IsReadOnlyFile(const char* path) {
   const DWORD attributes = GetFileAttributesA(path);

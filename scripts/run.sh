@@ -53,13 +53,17 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# One run.sh at a time sets the prefix, the program and the screen up.
+# One run.sh at a time sets the prefix, the program and the screen up. Every
+# Wine command inside the locked section runs without the lock's descriptor:
+# the wineserver and services it may start live as long as the prefix, and
+# holding the lock they would make every later run.sh (a -QUIT from another
+# shell) wait for ever.
 exec 7>"$BW_RUN_HOME/.run.lock"
 flock 7
 
 if [ ! -f "$PREFIX/.bw-installed" ]; then
   bw_log "creating the Wine prefix $PREFIX"
-  bw_copy_prefix "$PREFIX" "$BW_RUN_HOME/home" || bw_die "could not create a Wine prefix"
+  bw_copy_prefix "$PREFIX" "$BW_RUN_HOME/home" 7>&- || bw_die "could not create a Wine prefix"
   touch "$PREFIX/.bw-installed"
 fi
 
@@ -92,7 +96,7 @@ print(record.hex())
 PY
 )
 "$BW_WINE" reg add 'HKLM\Software\Orvalund' /v Brightwarden /t REG_BINARY /d "$record" /f \
-  >/dev/null 2>&1 || bw_die "could not write the install record"
+  >/dev/null 2>&1 7>&- || bw_die "could not write the install record"
 
 # The processes of Brightwarden.exe in this prefix, one id a line.
 program_pids() {
@@ -102,6 +106,29 @@ program_pids() {
     tr '\0' ' ' <"$p/cmdline" 2>/dev/null | grep -qi 'Brightwarden\.exe' && echo "${p#/proc/}"
   done
   return 0
+}
+
+# Whether the arguments $@ ask the running instance to quit.
+asks_quit() {
+  local a
+  for a in "$@"; do [ "${a^^}" = -QUIT ] && return 0; done
+  return 1
+}
+
+# After a -QUIT: the instance saves and ends within moments, unless it first
+# asks whether to discard an unsaved image, which a screen nobody looks at
+# never answers. Says so when one of the processes $1 still runs after 5 s.
+tell_if_still_running() {
+  local i p left
+  for ((i = 0; i < 50; i++)); do
+    left=
+    for p in $1; do kill -0 "$p" 2>/dev/null && left+=" $p"; done
+    [ -z "$left" ] && return 0
+    sleep 0.1
+  done
+  bw_log "Brightwarden has not ended 5 seconds after -QUIT: it is probably asking whether to" \
+         "discard an unsaved image (on display $DISPLAY) and waits for that answer. Answer it" \
+         "there, or end it without saving: WINEPREFIX=$PREFIX $BW_WINESERVER -k"
 }
 
 # A Unix path as the program reads it (Wine's drive Z: is the Unix root).
@@ -222,6 +249,7 @@ on_interrupt() {
   interrupted=1
   bw_log "asking Brightwarden to quit and save (Ctrl-C again ends it at once)"
   "$BW_WINE" "$PROGRAM" -QUIT >/dev/null 2>&1 || true
+  tell_if_still_running "$(program_pids)" &
 }
 trap on_interrupt INT TERM
 
@@ -249,6 +277,9 @@ case $status in
   5) bw_log "Brightwarden.exe${*:+ $*} ended with 5: its command line is too long" ;;
   *) bw_log "Brightwarden.exe${*:+ $*} ended with $status" ;;
 esac
+if [ -n "$running_before" ] && asks_quit "$@"; then
+  tell_if_still_running "$running_before"
+fi
 
 # A restart started a new instance: this script's screen stays while it runs.
 restarted() {

@@ -86,26 +86,25 @@ uint64_t GetHistoryLimit() {
 
 int AddToHistory(CImage* image, const char* name, uint8_t loadedFromFile) {
   if (!image || !image->IsValid() || std::this_thread::get_id() != gHistoryThread) return 1;
-  while (gaImageHistory.count > giCurrentImage + 1) DeleteHistoryEntry(gaImageHistory.count - 1);
-
   image->iColorClass = ColorClassOf(*image);
   if (image->GetXDpi() <= 0) {
     const int32_t dpi = GetScreenDpi();
     image->SetXDpi(dpi);
     image->SetYDpi(dpi);
   }
+  // The newest state that stays is the current one: the redo states go.
   if (name && *name)
     SetName(image, name);
-  else if (const CImage* newest = GetHistoryImage(gaImageHistory.count - 1))
-    SetName(image, newest->szName);
+  else if (const CImage* current = GetHistoryImage(giCurrentImage))
+    SetName(image, current->szName);
   else
     SetName(image, kUnnamed);
 
-  // Make room by dropping older states, but never the current one.
-  while (gpfnHistoryAppend(&gaImageHistory, image) < 0) {
-    if (gaImageHistory.count <= 1) return 1;
-    DeleteHistoryEntry(0);
-  }
+  // The slot first: a push that is refused has deleted nothing, neither the
+  // redo states nor older ones.
+  if (gpfnHistoryAppend(&gaImageHistory, image) < 0) return 1;
+  for (int32_t redo = gaImageHistory.count - 2; redo > giCurrentImage; --redo)
+    DeleteHistoryEntry(redo);
   giCurrentImage = gaImageHistory.count - 1;
   const uint64_t limit = GetHistoryLimit();
   while (gaImageHistory.count > 1 && GetHistoryMemorySize() > limit) DeleteHistoryEntry(0);

@@ -22,9 +22,9 @@ bool IsHistoryIndexValid(int32_t index);
 // Takes ownership of image and makes it the current state, named name (null
 // or empty: the newest remaining state's name, else "(Unnamed)"). Returns 0,
 // or 1 when it is refused: an empty image, a call from another thread than
-// the user interface's, or no room even after dropping older states; the
-// caller then still owns the image and the history is as it was, except for
-// the redo states and the older states that made way.
+// the user interface's, or no room for its slot; the caller then still owns
+// the image and the history is exactly as it was. Only a push that
+// succeeded deletes the redo states, then the oldest over the memory limit.
 int AddToHistory(CImage* image, const char* name, uint8_t loadedFromFile);
 // A copy of the current state with its name and selection, not modified;
 // null without a valid current state or memory.

@@ -96,15 +96,8 @@ void OpenImageFile() {
 }
 
 void SaveAs() {
-  const char* chosen;
-  {
-    CModalScope modal;
-    chosen = SaveImageAsDialog(&gCurrentProfile);
-  }
-  if (!chosen) return;
-  char path[MAX_PATH];
-  snprintf(path, sizeof(path), "%s", chosen);
-  const OperationError result = SaveImageFile(&gCurrentProfile, path);
+  const OperationError result = SaveImageAs(&gCurrentProfile, &gCurrentProfile);
+  if (result == ErrCancelled) return;
   Finish(result);
   HideAfterAction(result);
 }
@@ -408,7 +401,7 @@ bool RunProgramCommand(HWND window, uint16_t id, int variant, LPARAM lParam) {
     case kCmdClipboardText: OpenClipboardTextFile(); return true;
     case kCmdOptions:
       if (gProfileDialogsSeam.pfnShowProgramOptions && gProfileDialogsSeam.pfnShowProgramOptions(0))
-        SaveSettings();
+        SaveSettingsAndTell();
       return true;
     case kCmdToggleDrawBar: ToggleDrawBar(); return true;
     case kCmdScrollLeft: case kCmdScrollRight: case kCmdScrollUp: case kCmdScrollDown:

@@ -28,6 +28,7 @@
 #include "app/profiles/program_records.h"
 #include "app/profiles/settings_store.h"
 #include "app/startup/program_hooks.h"
+#include "app/startup/settings_report_win.h"
 #include "app/startup/program_texts.h"
 #include "app/view/image_view_win.h"
 #include "framework/app/app_win.h"
@@ -118,10 +119,18 @@ void SetZoomIndex(int index, int mode) {
   if (mode >= 0) RefreshView(mode, 0);
 }
 
-void SaveSettingsOnExit() {
+void SaveSettingsOnExit(bool tell) {
   if (gSettingsSaved) return;
   gSettingsSaved = true;
-  SaveSettings();
+  SettingsReport report;
+  SaveSettings(&report);
+  if (tell) ShowSettingsSaveReport(report);
+}
+
+void SaveSettingsAndTell() {
+  SettingsReport report;
+  SaveSettings(&report);
+  ShowSettingsSaveReport(report);
 }
 
 bool SettingsSavedOnExit() { return gSettingsSaved; }

@@ -21,9 +21,12 @@ int ShowProgramBox(uint16_t textId, unsigned style, ...);
 // with mode.
 void SetZoomIndex(int index, int mode);
 // Settings are saved on the way out exactly once: by the close or exit that
-// ends the loop, else after the loop.
-void SaveSettingsOnExit();
+// ends the loop, else after the loop. A file that could not be written is
+// named in a box unless tell is false (the session is ending).
+void SaveSettingsOnExit(bool tell = true);
 bool SettingsSavedOnExit();
+// Saves the settings now and names in a box each file that was not written.
+void SaveSettingsAndTell();
 
 // Message box styles of the program's questions and notes.
 constexpr unsigned kBoxQuestion = 4488;  // question icon, Yes and No, No as default

@@ -208,7 +208,10 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       return 0;
     case WM_ENDSESSION:
       if (!wParam) return 0;
-      [[fallthrough]];
+      // The session ends: no box could wait for an answer now.
+      SaveSettingsOnExit(false);
+      PostQuitMessage(0);
+      return 1;
     case WM_QUIT:
       SaveSettingsOnExit();
       PostQuitMessage(0);

@@ -89,7 +89,7 @@ OperationError LoadImageFile(const char* path) {
 OperationError SaveImageFile(const ProfileRecord* profile, const char* path) {
   if (!IsHistoryIndexValid(giCurrentImage)) return OperationCode(OpSave, ErrNoImage);
   char expanded[kMaxPathChars + 1];
-  if (!path || !ExpandFileName(path, expanded, sizeof(expanded)))
+  if (!path || !ExpandSaveFileName(path, kNameAsItStands, expanded, sizeof(expanded)))
     return OperationCode(OpSave, ErrFunctionFailed);
   return SaveImageFileExpanded(profile, expanded);
 }
@@ -118,9 +118,10 @@ OperationError SaveToProfileDestination(const ProfileRecord* profile) {
   if (!profile->szDSPath[0] && !profile->szDSFile[0]) return OperationCode(OpSave, ErrNoSavePath);
   char joined[kMaxPathChars + 1];
   char path[kMaxPathChars + 1];
+  // Expanded once: the finished name is saved as it stands.
   if (!JoinDestinationPath(profile->szDSPath, profile->szDSFile, joined, sizeof(joined)) ||
-      !ExpandFileName(joined, path, sizeof(path)) ||
+      !ExpandSaveFileName(joined, profile->iDSType, path, sizeof(path)) ||
       !FinishDestinationPath(path, sizeof(path), profile->iDSType))
     return OperationCode(OpSave, ErrFunctionFailed);
-  return SaveImageFile(profile, path);
+  return SaveImageFileExpanded(profile, path);
 }

@@ -29,7 +29,8 @@ OperationError HighlightSelection();
 OperationError CropToSelection();
 OperationError ClearSelection(uint32_t color);  // 0xAARRGGBB
 OperationError LoadImageFile(const char* path);
-// Expands path as a file-name template, then saves as SaveImageFileExpanded.
+// Expands path as a file-name template, then saves as SaveImageFileExpanded;
+// a numbered name never lands on an existing file (ExpandSaveFileName).
 OperationError SaveImageFile(const ProfileRecord* profile, const char* path);
 // Saves under path as it stands: a name the user typed or one already
 // expanded keeps every "%" it holds.

@@ -31,5 +31,13 @@ CImage* CropCurrentSelection();
 // Expands a file-name template into out (size characters): false when the
 // expansion would pass the path limit.
 bool ExpandFileName(const char* text, char* out, int size);
+// finishType of a name that is saved as it stands (no extension is added).
+constexpr int32_t kNameAsItStands = -1;
+// The same for a file the save writes anew: a name with running numbers
+// that would land on an existing file takes the next numbers, so that no
+// numbered file is ever written over. finishType is the destination type
+// whose extension the save adds to a name without one, or kNameAsItStands.
+// False also when no free numbered name was found.
+bool ExpandSaveFileName(const char* text, int32_t finishType, char* out, int size);
 // The window that owns the clipboard while the program writes it.
 void* OperationOwnerWindow();

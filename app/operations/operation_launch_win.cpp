@@ -8,6 +8,7 @@
 #include "app/operations/image_compute.h"
 #include "app/operations/operation_launch.h"
 #include "app/operations/operation_rules.h"
+#include "app/profiles/text_template.h"
 #include "app/startup/program_hooks.h"
 #include "framework/app/app_win.h"
 
@@ -47,20 +48,61 @@ CImage* CropCurrentSelection() {
   return crop;
 }
 
-bool ExpandFileName(const char* text, char* out, int size) {
-  // Expanded into more room than a path may take, so that an overlong
-  // result is seen and refused rather than cut into another file's name.
-  char expanded[4 * (kMaxPathChars + 1)];
-  if (gProgramHooks.pfnExpandTemplate)
-    gProgramHooks.pfnExpandTemplate(text, expanded, int(sizeof(expanded)), 1);
-  else
-    snprintf(expanded, sizeof(expanded), "%s", text);
+namespace {
+
+// An expansion made into more room than a path may take, so that an
+// overlong result is seen and refused rather than cut into another file's
+// name.
+bool TakeExpanded(const char* text, const char* expanded, char* out, int size) {
   const size_t length = strlen(expanded);
   if (length > size_t(kMaxPathChars) || strlen(text) > size_t(kMaxPathChars) ||
       length >= size_t(size))
     return false;
   memcpy(out, expanded, length + 1);
   return true;
+}
+
+bool FileOrFolderExists(const char* path) {
+  return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Whether a save under the expanded name would land on a file that is
+// there: the name as the save finishes it (context: the destination type,
+// or kNameAsItStands), and for "Optimized" either of the two it may write.
+bool SaveTargetExists(const char* name, void* context) {
+  const int32_t type = *static_cast<const int32_t*>(context);
+  char path[kMaxPathChars + 1];
+  if (strlen(name) > size_t(kMaxPathChars)) return false;  // refused by the caller
+  memcpy(path, name, strlen(name) + 1);
+  if (type != kNameAsItStands && !FinishDestinationPath(path, sizeof(path), type)) return false;
+  if (GetExtensionIndex(path) != kOptimizedExtension) return FileOrFolderExists(path);
+  char candidate[kMaxPathChars + 1];
+  for (const char* ext : {"jpg", "png"}) {
+    if (ReplacePathExtension(path, ext, candidate, sizeof(candidate)) &&
+        FileOrFolderExists(candidate))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool ExpandFileName(const char* text, char* out, int size) {
+  char expanded[4 * (kMaxPathChars + 1)];
+  if (gProgramHooks.pfnExpandTemplate)
+    gProgramHooks.pfnExpandTemplate(text, expanded, int(sizeof(expanded)), 1);
+  else
+    snprintf(expanded, sizeof(expanded), "%s", text);
+  return TakeExpanded(text, expanded, out, size);
+}
+
+bool ExpandSaveFileName(const char* text, int32_t finishType, char* out, int size) {
+  if (!gProgramHooks.pfnExpandNewFileName) return ExpandFileName(text, out, size);
+  char expanded[4 * (kMaxPathChars + 1)];
+  if (gProgramHooks.pfnExpandNewFileName(text, expanded, int(sizeof(expanded)), SaveTargetExists,
+                                         &finishType) == kTemplateNoFreeName)
+    return false;
+  return TakeExpanded(text, expanded, out, size);
 }
 
 void* OperationOwnerWindow() {

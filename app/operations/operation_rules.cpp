@@ -10,7 +10,6 @@
 namespace {
 
 const char* const kSaveExtensions[] = {"bmp", "gif", "jpg", "png", "tif", "opt"};
-constexpr int kOptIndex = 5;
 constexpr double kMaxMeasure = 1073741824.0;  // 2^30
 
 const char* FileNamePart(const char* path) {
@@ -60,14 +59,14 @@ int32_t ImageTypeOfPath(const char* path, int32_t fallback) {
 int GetExtensionIndex(const char* path) {
   const char* ext = PathExtension(path);
   if (!ext) return -1;
-  for (int i = 0; i <= kOptIndex; ++i) {
+  for (int i = 0; i <= kOptimizedExtension; ++i) {
     if (EqualNoCase(ext, kSaveExtensions[i])) return i;
   }
   return -1;
 }
 
 const char* DestinationExtension(int32_t type) {
-  return kSaveExtensions[type >= 0 && type <= kOptIndex ? type : 0];
+  return kSaveExtensions[type >= 0 && type <= kOptimizedExtension ? type : 0];
 }
 
 int SaveAsFilterOfExtension(const char* ext) {

@@ -20,6 +20,8 @@ int32_t ImageTypeOfPath(const char* path, int32_t fallback);
 // Index of the extension in "BMP", "GIF", "JPG", "PNG", "TIF", "OPT" (case
 // ignored, the whole extension compared), or -1.
 int GetExtensionIndex(const char* path);
+// The index of "OPT": the save writes either ".jpg" or ".png" instead.
+constexpr int kOptimizedExtension = 5;
 // The extension of iDSType's entry in that table ("bmp" .. "opt"); types
 // outside it name BMP.
 const char* DestinationExtension(int32_t type);

@@ -4,10 +4,12 @@
 #include <cstring>
 
 #include "app/document/history.h"
+#include "app/operations/image_operations.h"
 #include "app/operations/operation_launch.h"
 #include "app/operations/operation_rules.h"
 #include "app/operations/save_as_dialog.h"
 #include "app/profiles/program_records.h"
+#include "framework/app/app_win.h"
 #include "framework/ui/dialog_helpers_win.h"
 
 namespace {
@@ -45,4 +47,16 @@ const char* SaveImageAsDialog(const ProfileRecord* profile) {
   }
   if (HWND main = static_cast<HWND>(OperationOwnerWindow())) SetActiveWindow(main);
   return path;
+}
+
+OperationError SaveImageAs(const ProfileRecord* dialogProfile, const ProfileRecord* saveProfile) {
+  // Commands wait while the dialog is open.
+  gApp.EnterModal(true);
+  const char* chosen = SaveImageAsDialog(dialogProfile);
+  gApp.EnterModal(false);
+  if (!chosen) return ErrCancelled;
+  char path[kMaxPathChars + 1];
+  if (snprintf(path, sizeof(path), "%s", chosen) >= int(sizeof(path)))
+    return OperationCode(OpSave, ErrFunctionFailed);
+  return SaveImageFileExpanded(saveProfile, path);
 }

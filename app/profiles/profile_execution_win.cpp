@@ -180,12 +180,9 @@ OperationError SaveAsStep(const ProfileRecord* profile) {
   if (!OnUiThread()) return kSaveAsNeedsUi;
   if (profile->iDARemPath == 0)
     snprintf(gOptions.szSaveAsPath, sizeof gOptions.szSaveAsPath, "%s", profile->szDAPath);
-  const char* chosen = SaveImageAsDialog(profile);
+  const OperationError result = SaveImageAs(profile, &gSysProfile);
   // A cancelled dialog skips the save, and the chain goes on.
-  if (!chosen) return 0;
-  char path[kRecordPathChars];
-  snprintf(path, sizeof path, "%s", chosen);
-  return SaveImageFile(&gSysProfile, path);
+  return result == ErrCancelled ? 0 : result;
 }
 
 OperationError PrintStep(ProfileRecord* profile) {

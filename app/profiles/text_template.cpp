@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -99,6 +100,32 @@ std::string Replacement(const char** text, CTemplateValues* values) {
   }
 }
 
+// Passes the first expansion's texts on to each later one, in the order the
+// template asks for them, and only the running numbers anew.
+class CRepeatableValues : public CTemplateValues {
+ public:
+  explicit CRepeatableValues(CTemplateValues* source) : m_source(source) {}
+  void Rewind() {
+    m_next = 0;
+    m_numbersTaken = 0;
+  }
+  int NumbersTaken() const { return m_numbersTaken; }
+  std::string Text(char letter) override {
+    if (m_next == m_texts.size()) m_texts.push_back(m_source->Text(letter));
+    return m_texts[m_next++];
+  }
+  int32_t TakeRunningNumber() override {
+    ++m_numbersTaken;
+    return m_source->TakeRunningNumber();
+  }
+
+ private:
+  CTemplateValues* m_source;
+  std::vector<std::string> m_texts;
+  size_t m_next = 0;
+  int m_numbersTaken = 0;
+};
+
 }  // namespace
 
 int32_t NextRunningNumber(int32_t n) {
@@ -129,4 +156,16 @@ int ExpandTemplateWith(const char* text, char* out, int size, bool fileNameMode,
     whole &= fits;
   }
   return whole ? kTemplateWhole : kTemplateCut;
+}
+
+int ExpandNewFileNameWith(const char* text, char* out, int size, CTemplateValues* values,
+                          bool (*inUse)(const char* name, void* context), void* context) {
+  if (size <= 0 || !out) return ExpandTemplateWith(text, out, size, true, values);
+  CRepeatableValues repeatable(values);
+  for (int attempt = 0; attempt < kFreeNameTries; ++attempt) {
+    repeatable.Rewind();
+    const int result = ExpandTemplateWith(text, out, size, true, &repeatable);
+    if (repeatable.NumbersTaken() == 0 || !inUse || !inUse(out, context)) return result;
+  }
+  return kTemplateNoFreeName;
 }

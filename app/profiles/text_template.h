@@ -11,6 +11,10 @@
 // What ExpandTemplate reports.
 constexpr int kTemplateWhole = 0;  // every character fitted
 constexpr int kTemplateCut = 1;    // the output was cut at the buffer's end
+constexpr int kTemplateNoFreeName = 2;  // every numbered name tried names a file
+
+// How many running numbers a new file's name tries before it gives up.
+constexpr int kFreeNameTries = 10000;
 
 // Where the placeholders' values come from.
 class CTemplateValues {
@@ -32,10 +36,24 @@ class CTemplateValues {
 int ExpandTemplateWith(const char* text, char* out, int size, bool fileNameMode,
                        CTemplateValues* values);
 
+// Expands a file-name template (file-name mode) for a file that is to be
+// newly written. While the template takes running numbers and
+// inUse(name, context) reports the expanded name as taken, it is expanded
+// again with the next numbers: a numbered capture is never written over. The
+// other placeholders keep the texts of the first expansion, so the user is
+// asked for a comment once. A template without running numbers is expanded
+// once. Results as ExpandTemplateWith, or kTemplateNoFreeName after
+// kFreeNameTries taken names.
+int ExpandNewFileNameWith(const char* text, char* out, int size, CTemplateValues* values,
+                          bool (*inUse)(const char* name, void* context), void* context);
+
 // The same with the program's values (the Windows half): the clock and the
 // user's locale, the system's names, the clipboard, dialog 2016 for %O, the
-// current image's name and gOptions.iPrtNumber.
+// current image's name and gOptions.iPrtNumber, which is stored on disk as
+// soon as a number is taken.
 int ExpandTemplate(const char* text, char* out, int size, int fileNameMode);
+int ExpandNewFileName(const char* text, char* out, int size,
+                      bool (*inUse)(const char* name, void* context), void* context);
 
 // The number after n, wrapping from the largest int32 to the smallest.
 int32_t NextRunningNumber(int32_t n);

@@ -6,6 +6,7 @@
 #include "app/document/history.h"
 #include "app/document/image.h"
 #include "app/profiles/program_records.h"
+#include "app/profiles/settings_store.h"
 #include "app/profiles/text_template.h"
 #include "app/profiles/user_comment_win.h"
 #include "framework/app/app_win.h"
@@ -99,9 +100,12 @@ class CProgramValues : public CTemplateValues {
       default: return std::string();
     }
   }
+  // The number moves on on disk at once: after an abnormal end the next
+  // start must not hand out a number that a file already carries.
   int32_t TakeRunningNumber() override {
     int32_t number = gOptions.iPrtNumber;
     gOptions.iPrtNumber = NextRunningNumber(number);
+    StoreRunningNumber();
     return number;
   }
 };
@@ -111,4 +115,10 @@ class CProgramValues : public CTemplateValues {
 int ExpandTemplate(const char* text, char* out, int size, int fileNameMode) {
   CProgramValues values;
   return ExpandTemplateWith(text, out, size, fileNameMode != 0, &values);
+}
+
+int ExpandNewFileName(const char* text, char* out, int size,
+                      bool (*inUse)(const char* name, void* context), void* context) {
+  CProgramValues values;
+  return ExpandNewFileNameWith(text, out, size, &values, inUse, context);
 }

@@ -141,6 +141,8 @@ void RunMainWindow() {
   SetZoomIndex(giZoomIndex, -1);
   UpdateStatusBar(0);
   RegisterHotkeys(1, 1);
+  // Before the command line runs: what it does may save the settings.
+  ShowStartSettingsReport();
   PostMessageA(ghwndMain, WM_PROCESSCMDLINE, gApp.m_bMinimize ? 1 : 0, 0);
   HHOOK hook = SetWindowsHookExA(WH_GETMESSAGE, GetMessageHook, nullptr, GetCurrentThreadId());
   gApp.Run();
@@ -156,6 +158,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCom
   gProgramHooks.pfnExpandTemplate = [](const char* text, char* out, int size, int fileNameMode) {
     ExpandTemplate(text, out, size, fileNameMode);
   };
+  gProgramHooks.pfnExpandNewFileName = ExpandNewFileName;
   ConnectMainWindow();
   ConnectPrinting();
   int status = gApp.Init(instance, kProductNameText, gProgramTexts, false, kLayoutVersion,

@@ -39,6 +39,11 @@ struct ProgramHooks {
   // file-name mode when fileNameMode); null: no templates are known yet and
   // the text is copied as it stands (cut to size like an expansion).
   void (*pfnExpandTemplate)(const char* text, char* out, int size, int fileNameMode);
+  // Expands the file-name template of a file to be newly written, taking the
+  // next running numbers while inUse says the name is taken (kTemplate*
+  // results); null: expanded once through pfnExpandTemplate.
+  int (*pfnExpandNewFileName)(const char* text, char* out, int size,
+                              bool (*inUse)(const char* name, void* context), void* context);
   // Names the help topic that the help command opens while a dialog is
   // active; null: there is no main window to open the help from.
   void (*pfnSetHelpTopic)(const char* topic);

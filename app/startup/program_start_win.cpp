@@ -23,6 +23,7 @@
 #include "app/profiles/profile_menu.h"
 #include "app/profiles/program_records.h"
 #include "app/profiles/settings_store.h"
+#include "app/startup/settings_report_win.h"
 #include "app/view/image_view_win.h"
 
 uint8_t gbClipboardHasDib = 0;
@@ -38,6 +39,9 @@ namespace {
 
 // The start-up threads, kept so that the exit can wait for them.
 HANDLE gStartupThreads[2] = {};
+
+// The settings files the start could not read, told once the window is up.
+SettingsReport gStartSettingsReport = {};
 
 DWORD WINAPI PrinterListThread(LPVOID) {
   if (gPrintingSeam.pfnFillPrinterList) gPrintingSeam.pfnFillPrinterList();
@@ -123,6 +127,11 @@ bool ThreadEnded(int slot, const std::atomic<int32_t>& count) {
 
 }  // namespace
 
+void ShowStartSettingsReport() {
+  ShowSettingsReadReport(gStartSettingsReport);
+  gStartSettingsReport.iCount = 0;
+}
+
 int InitApplication() {
   if (gStillImageSeam.pfnReadDevices) gStillImageSeam.pfnReadDevices();
   if (gSendToSeam.pfnBuildSendToList) gSendToSeam.pfnBuildSendToList();
@@ -139,7 +148,7 @@ int InitApplication() {
   giCurrentProfile = 0;
 
   gSysProfile = gProfileTemplate;
-  LoadSettings();
+  LoadSettings(&gStartSettingsReport);
   LoadStartProfile();
   CheckCurrentProfile(checkedAtBuild);
 

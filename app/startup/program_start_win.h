@@ -33,6 +33,9 @@ extern std::atomic<int32_t> giTwainSourceCount;
 // 0, or 41 (images), 42 (commands), 43 (menus) when a registration failed;
 // the steps after the registrations run in every case.
 int InitApplication();
+// Names, once, the settings files that InitApplication could not read and
+// what became of each (a damaged one is set aside).
+void ShowStartSettingsReport();
 // Frees the lists, the stamp buffer and the hotkeys. The lists only when
 // their threads have ended.
 void ExitApplication();

@@ -102,6 +102,18 @@ TextRecord gProgramTexts[] = {
       "there is an active document."}},
     {10129, {"The function failed."}},
     {10200, {"Undefined error (%d)."}},
+    // Settings files that could not be read at start or saved: a heading,
+    // then one line a file.
+    {10260,
+     {"Some settings could not be read at start:",
+      "%s is damaged. It was set aside as %s, and its settings start from the defaults.",
+      "%s is damaged and could not be set aside. Its settings start from the defaults, "
+      "and the file is left as it is.",
+      "%s could not be read (another program may hold it open). Its settings start from "
+      "the defaults, and the file is left as it is."}},
+    {10261,
+     {"Some settings could not be saved:", "%s: the file is read-only.",
+      "%s: the file could not be read at start, so it is left as it is.", "%s: %s"}},
 
     // The main window's commands, menus and bars: 0 the label, 1 the
     // shortcut, 2 the status-line description, 4 the sizing text of a pane.

@@ -86,6 +86,14 @@ int CApp::ShowInitError(int status) {
   return status;
 }
 
+// A restore that failed kept the old configuration (or names the files of
+// it that stay under their temporary names): the user asked for another.
+void CApp::ShowRestoreFailure(const char* stranded) {
+  const uint16_t kRestoreTexts = 61449;
+  ShowMessageText(nullptr, m_szProductName, kRestoreTexts, stranded[0] ? 6 : 5, kBoxError, 0,
+                  stranded);
+}
+
 void CApp::ReadProgramVersion() {
   GetModuleFileNameA(m_hInstance, m_szModulePath, sizeof(m_szModulePath));
   DWORD handle = 0;
@@ -269,7 +277,10 @@ int CApp::Init(HINSTANCE instance, uint16_t productNameTextId, TextRecord* langu
   if (status != 0) return status;
   if (!m_bQuitRequested && m_bOwnsSetup && !FindOtherInstance(m_szProductName)) {
     CopyFirstRunFiles(m_szProgramFolder, m_szDataFolder);
-    ApplyPendingRestore(m_szDataFolder, m_szProductName, m_szNames[0]);
+    char stranded[1024];
+    if (ApplyPendingRestore(m_szDataFolder, m_szProductName, m_szNames[0], stranded,
+                            sizeof(stranded)) == kRestoreFailed)
+      ShowRestoreFailure(stranded);
   }
   LoadAppState(layoutVersion);
 

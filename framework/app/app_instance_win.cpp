@@ -39,6 +39,31 @@ BOOL CALLBACK FindPhantomProc(HWND window, LPARAM lParam) {
 }
 
 HANDLE gSetupMutex = nullptr;
+HANDLE gInstanceMutex = nullptr;
+
+// A start that finds the instance mutex held waits this long for the
+// holder's phantom window (it creates it right after taking the mutex).
+const DWORD kInstanceWindowWaitMs = 10000;
+
+// Takes the named mutex without waiting; the handle, or null when another
+// process holds it.
+HANDLE TakeNamedMutex(const char* prefix, uint32_t instanceKey) {
+  char name[64];
+  snprintf(name, sizeof(name), "%s-%08X", prefix, instanceKey);
+  HANDLE mutex = CreateMutexA(nullptr, FALSE, name);
+  if (!mutex) return nullptr;
+  DWORD wait = WaitForSingleObject(mutex, 0);
+  if (wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED) return mutex;
+  CloseHandle(mutex);
+  return nullptr;
+}
+
+void ReleaseNamedMutex(HANDLE* mutex) {
+  if (!*mutex) return;
+  ReleaseMutex(*mutex);
+  CloseHandle(*mutex);
+  *mutex = nullptr;
+}
 
 // Holds the hand-off mutex for one hand-over.
 class CHandOffLock {
@@ -72,26 +97,20 @@ HWND FindOtherInstance(const char* productName) {
 }
 
 bool AcquireSetupMutex(uint32_t instanceKey) {
-  if (gSetupMutex) return true;
-  char name[64];
-  snprintf(name, sizeof(name), "ORVSetup-%08X", instanceKey);
-  HANDLE mutex = CreateMutexA(nullptr, FALSE, name);
-  if (!mutex) return false;
-  DWORD wait = WaitForSingleObject(mutex, 0);
-  if (wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED) {
-    gSetupMutex = mutex;
-    return true;
-  }
-  CloseHandle(mutex);
-  return false;
+  if (!gSetupMutex) gSetupMutex = TakeNamedMutex("ORVSetup", instanceKey);
+  return gSetupMutex != nullptr;
 }
 
-void ReleaseSetupMutex() {
-  if (!gSetupMutex) return;
-  ReleaseMutex(gSetupMutex);
-  CloseHandle(gSetupMutex);
-  gSetupMutex = nullptr;
+void ReleaseSetupMutex() { ReleaseNamedMutex(&gSetupMutex); }
+
+bool AcquireInstanceMutex(uint32_t instanceKey) {
+  if (!gInstanceMutex) gInstanceMutex = TakeNamedMutex("ORVInstance", instanceKey);
+  return gInstanceMutex != nullptr;
 }
+
+void ReleaseInstanceMutex() { ReleaseNamedMutex(&gInstanceMutex); }
+
+bool HoldsInstanceMutex() { return gInstanceMutex != nullptr; }
 
 HANDLE AcquireHandOffMutex(uint32_t instanceKey, DWORD timeoutMs) {
   char name[64];
@@ -179,12 +198,37 @@ bool CApp::TakeCommandLine(char* buffer, int size) {
   return whole;
 }
 
+// The running instance's phantom window. The instance mutex, not the
+// window, tells whether one runs: its holder may not have made its window
+// yet, or may be ending. Null when none runs; a start that is to become the
+// instance then holds the mutex (a "-QUIT" start never keeps it).
+HWND CApp::FindRunningInstance(bool becomeInstance) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    if (AcquireInstanceMutex(m_ulInstanceKey)) {
+      HWND other = FindOtherInstance(m_szProductName);
+      // A window without the mutex belongs to a program that does not take it.
+      if (other || !becomeInstance) ReleaseInstanceMutex();
+      return other;
+    }
+    if (HWND other = FindOtherInstance(m_szProductName)) return other;
+    if (GetTickCount() - start >= kInstanceWindowWaitMs) return nullptr;
+    Sleep(20);
+  }
+}
+
 int CApp::CheckOtherInstance(bool allowSeveralInstances) {
   HWND other = allowSeveralInstances && !m_bQuitRequested ? nullptr
-                                                          : FindOtherInstance(m_szProductName);
-  if (!other && !m_bQuitRequested) {
+                                                          : FindRunningInstance(!m_bQuitRequested);
+  if (!other && !m_bQuitRequested && (allowSeveralInstances || HoldsInstanceMutex())) {
     m_bOwnCommandLinePending = true;  // the instance runs its own command line from memory
     return 0;
+  }
+  if (!other && !m_bQuitRequested) {
+    // Another start holds the instance but showed no window in time.
+    m_bNoSave = true;
+    m_iHandOff = kHandOffNotTaken;
+    return kStatusOtherInstance;
   }
   m_bNoSave = true;
   if (other && m_bQuitRequested)

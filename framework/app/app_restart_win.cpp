@@ -57,8 +57,10 @@ void CApp::Shutdown() {
   if (m_bShutDown) return;
   m_bShutDown = true;
   DestroyAll();
-  // The next instance must be free to apply a restore staged for the restart.
+  // The next instance must be free to apply a restore staged for the restart,
+  // and to become the instance.
   ReleaseSetupMutex();
+  ReleaseInstanceMutex();
   if (m_bBroadcastRestart && m_uControlMessage)
     PostMessageA(HWND_BROADCAST, m_uControlMessage, CTRL_RESTART, LPARAM(m_ulInstanceKey));
   if (m_iRestartKind != kRestartNone && m_szModulePath[0]) {

@@ -310,11 +310,13 @@ class CApp {
   int ChooseDataFolders();
   int WaitForDataFolders();
   int CheckOtherInstance(bool allowSeveralInstances);
+  HWND FindRunningInstance(bool becomeInstance);
   int CreateFrameworkWindows();
   void LoadAppState(int layoutVersion);
   void ReadProgramVersion();
   void ReadOsVersion();
   int ShowInitError(int status);
+  void ShowRestoreFailure(const char* stranded);
   int InitLook();
   void HandOverCommandLine();
   bool HandleSizingFrame(MSG* message);

@@ -190,21 +190,34 @@ bool WriteTemporaries(const CGrowArray<RestoredFile>& files) {
   return true;
 }
 
-void PutBack(const CGrowArray<SetAside>& old, int32_t count) {
-  for (int32_t i = count - 1; i >= 0; --i)
-    MoveFileExA(old.data[i].szAside, old.data[i].szPath, MOVEFILE_REPLACE_EXISTING);
+// The "_old" files that could not go back to their names, one a line.
+struct Stranded {
+  char* text;
+  size_t size;
+};
+
+void PutBack(const CGrowArray<SetAside>& old, int32_t count, Stranded* stranded) {
+  for (int32_t i = count - 1; i >= 0; --i) {
+    if (MoveFileExA(old.data[i].szAside, old.data[i].szPath, MOVEFILE_REPLACE_EXISTING) ||
+        !stranded->size)
+      continue;
+    const size_t used = strlen(stranded->text);
+    if (used < stranded->size)
+      snprintf(stranded->text + used, stranded->size - used, "\n%s", old.data[i].szAside);
+  }
 }
 
 // Moves the old files aside, the new ones into place, and on the first
 // failure undoes every step, so the folder holds either the whole old or the
-// whole new configuration.
-bool SwapConfiguration(const CGrowArray<RestoredFile>& files, const CGrowArray<SetAside>& old) {
+// whole new configuration (or names the old files that stay aside).
+bool SwapConfiguration(const CGrowArray<RestoredFile>& files, const CGrowArray<SetAside>& old,
+                       Stranded* stranded) {
   int32_t moved = 0;
   for (; moved < old.count; ++moved)
     if (!MoveFileExA(old.data[moved].szPath, old.data[moved].szAside, MOVEFILE_REPLACE_EXISTING))
       break;
   if (moved < old.count) {
-    PutBack(old, moved);
+    PutBack(old, moved, stranded);
     return false;
   }
   int32_t placed = 0;
@@ -213,17 +226,17 @@ bool SwapConfiguration(const CGrowArray<RestoredFile>& files, const CGrowArray<S
   if (placed < files.count) {
     for (int32_t i = placed - 1; i >= 0; --i)
       MoveFileExA(files.data[i].szPath, files.data[i].szTemp, MOVEFILE_REPLACE_EXISTING);
-    PutBack(old, old.count);
+    PutBack(old, old.count, stranded);
     return false;
   }
   return true;
 }
 
 bool WriteRestoredFiles(const char* dataFolder, const char* keep, const char* extra,
-                        const CGrowArray<RestoredFile>& files) {
+                        const CGrowArray<RestoredFile>& files, Stranded* stranded) {
   CGrowArray<SetAside> old;
   bool restored = ListOldFiles(dataFolder, keep, extra, files, &old) && WriteTemporaries(files) &&
-                  SwapConfiguration(files, old);
+                  SwapConfiguration(files, old, stranded);
   RemoveTemporaries(files);
   if (!restored) return false;
   for (int32_t i = 0; i < old.count; ++i) {
@@ -265,26 +278,30 @@ void CopyFirstRunFiles(const char* programFolder, const char* dataFolder) {
   }
 }
 
-void ApplyPendingRestore(const char* dataFolder, const char* productName,
-                         const char* extraBackupPatterns) {
+int ApplyPendingRestore(const char* dataFolder, const char* productName,
+                        const char* extraBackupPatterns, char* stranded, size_t strandedSize) {
+  if (strandedSize) stranded[0] = '\0';
   char archivePath[kPathChars];
   char takenPath[kPathChars];
   if (snprintf(archivePath, sizeof(archivePath), "%s\\%s.OrvalundConfig", dataFolder,
                productName) >= kPathChars ||
       GetFileAttributesA(archivePath) == INVALID_FILE_ATTRIBUTES ||
       !TakeStagedArchive(archivePath, takenPath))
-    return;
+    return kRestoreNone;
+  bool restored = false;
   ZipHandle zip = ZipOpenFile(takenPath, nullptr);
   if (zip) {
     char* keep = static_cast<char*>(malloc(kKeepListMax + 1));
     int32_t keepIndex = -1;
     CGrowArray<RestoredFile> files;
+    Stranded left = {stranded, strandedSize};
     if (keep && ReadKeepList(zip, productName, &keepIndex, keep) &&
         ExtractAll(zip, keepIndex, dataFolder, &files))
-      WriteRestoredFiles(dataFolder, keep, extraBackupPatterns, files);
+      restored = WriteRestoredFiles(dataFolder, keep, extraBackupPatterns, files, &left);
     FreeRestored(&files);
     free(keep);
     ZipCloseReader(zip);
   }
   DeleteFileA(takenPath);
+  return restored ? kRestoreApplied : kRestoreFailed;
 }

@@ -14,6 +14,15 @@ bool AcquireSetupMutex(uint32_t instanceKey);
 // free to apply a pending restore.
 void ReleaseSetupMutex();
 
+// The instance mutex: held by the one instance for its whole life, taken
+// before the search for another instance's window, so two starts at the
+// same moment cannot both become the instance. True when this process now
+// holds it (also when its last holder ended without letting go).
+bool AcquireInstanceMutex(uint32_t instanceKey);
+// Lets go of it at the end, before a restart starts the next instance.
+void ReleaseInstanceMutex();
+bool HoldsInstanceMutex();
+
 // The hand-off mutex: held by a second start from writing "(ORV)Cmd" until
 // the running instance has taken it or the start has withdrawn it, so starts
 // in quick succession never overwrite each other's command line. Null when

@@ -50,8 +50,9 @@ int ReadFileToBuffer(const char* path, void* buffer, int size);
 
 // Writes the whole buffer to "<path>_tmp", flushes it and moves it over the
 // data file in one step, so the file always holds either the old or the new
-// bytes. Returns `size` on success, else 0 with the old file left as it was;
-// a size of 0 is refused before anything is touched. Missing folders of the
+// bytes. Returns `size` on success, else 0 with the old file left as it was
+// and GetLastError() telling why (ERROR_ACCESS_DENIED also for a file marked
+// read-only); a size of 0 is refused before anything is touched. Missing folders of the
 // path are created. Writers of one file, in any thread or process of the
 // program, take turns through a named mutex around the whole write (waiting
 // at most 5 s), so each is told exactly whether its own bytes landed.

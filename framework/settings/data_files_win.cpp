@@ -273,20 +273,45 @@ int WriteDataFile(const char* name, int index, const void* buffer, int size, int
   return WriteFileReplacing(path, buffer, size);
 }
 
-int WriteFileReplacing(const char* path, const void* buffer, int size) {
-  char tempPath[kPathChars];
-  // An empty record is no record: refusing it keeps the file as it was.
-  if (size <= 0 || !buffer || !path || !GetTempFilePath(path, tempPath)) return 0;
+namespace {
+
+// The write under the lock; on failure *error says why.
+int WriteReplacingLocked(const char* path, const char* tempPath, const void* buffer, int size,
+                         DWORD* error) {
   CDataFileWriteLock lock(path);
-  if (!lock.IsHeld() || IsReadOnlyFile(path)) return 0;
+  if (!lock.IsHeld()) {
+    *error = ERROR_SHARING_VIOLATION;
+    return 0;
+  }
+  if (IsReadOnlyFile(path)) {
+    *error = ERROR_ACCESS_DENIED;
+    return 0;
+  }
   bool created = false;
   if (!WriteTempFile(tempPath, buffer, size, &created) || !ReplaceFile(tempPath, path)) {
+    *error = GetLastError();
     // The old file stays; the space of the new one is given back. A temporary
     // file that this call could not create belongs to someone else.
     if (created) DeleteFileA(tempPath);
     return 0;
   }
   return size;
+}
+
+}  // namespace
+
+int WriteFileReplacing(const char* path, const void* buffer, int size) {
+  char tempPath[kPathChars];
+  // An empty record is no record: refusing it keeps the file as it was.
+  if (size <= 0 || !buffer || !path || !GetTempFilePath(path, tempPath)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  DWORD error = ERROR_SUCCESS;
+  int written = WriteReplacingLocked(path, tempPath, buffer, size, &error);
+  // Set last, after the lock and the clean-up: the caller may tell the user why.
+  if (!written) SetLastError(error != ERROR_SUCCESS ? error : ERROR_WRITE_FAULT);
+  return written;
 }
 
 int WriteFileAt(const char* path, const void* buffer, int size, int mode) {

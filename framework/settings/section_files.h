@@ -34,7 +34,7 @@ int32_t ParseSectionArchive(CSettingsExchange* exchange, const void* archive, ui
 // Stores the exchange's text as the data file of that name and index. Result:
 // the archive's size; -1, -2 as for BuildSectionArchive (nothing is written);
 // -3 when the data file could not be written (the previous file is then left
-// as it was).
+// as it was, and GetLastError() tells why).
 int32_t WriteBlobToArchive(CSettingsExchange* exchange, const char* nameFormat, int index,
                            int folderFlag, ...) BW_SECTION_FORMAT(2, 5);
 

@@ -1,4 +1,6 @@
 // Settings sections and older settings blobs as data files.
+#include <windows.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -33,8 +35,11 @@ int32_t WriteBlobToArchive(CSettingsExchange* exchange, const char* nameFormat, 
   // Through the temporary file and the atomic replace: a failed write leaves
   // the previous section as it was.
   int32_t written = named ? WriteDataFile(name, index, archive, size, folderFlag) : 0;
+  const DWORD error = named ? GetLastError() : DWORD(ERROR_FILENAME_EXCED_RANGE);
   FreeSectionArchive(archive);
-  return written == size ? size : -3;
+  if (written == size) return size;
+  SetLastError(error);
+  return -3;
 }
 
 int32_t ReadBlobFromArchive(CSettingsExchange* exchange, const char* nameFormat, int index,

@@ -22,7 +22,12 @@ TextRecord gFrameworkTexts[] = {
     {61449,
      {"Warning: your current configuration will be overwritten!\nDo you want to continue?",
       "Configuration file error!", "Error restoring data!", "Wrong product!",
-      "Some file(s) could not be backed up!\nMaybe they are in use by the program."}},
+      "Some file(s) could not be backed up!\nMaybe they are in use by the program.",
+      // A staged restore that failed at start.
+      "Error restoring data!\nThe configuration could not be restored; the old configuration "
+      "was kept.",
+      "Error restoring data!\nThe configuration could not be restored, and these files of the "
+      "old configuration could not be put back; they keep these names:%s"}},
     {61450,
      {"Data restored successfully!", "Data backed up successfully!", "Data reset successfully!"}},
     {61451,

@@ -1,6 +1,8 @@
 // Menu entries and their popups.
 #include "framework/ui/menu_item_win.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 
 #include "framework/app/app_win.h"
@@ -181,6 +183,8 @@ int CMenu::OpenPopup(const RECT& anchor) {
     return 0;
   }
   gApp.m_bPopupShown = true;
+  // The button's tooltip would stay over the popup's first entry.
+  if (gApp.m_hwndTooltip) SendMessageA(gApp.m_hwndTooltip, TTM_POP, 0, 0);
   PopupEntrySize* sizes = new PopupEntrySize[size_t(items.count)];
   for (int i = 0; i < items.count; ++i)
     sizes[i] = {GetEntry(i)->width, GetEntry(i)->height, GetEntry(i)->imageColumn};

@@ -137,13 +137,13 @@ TEST_F(History, RefusedPushesLeaveTheCurrentState) {
   EXPECT_EQ(fromThread, 1);
   EXPECT_EQ(HistoryIds(), (std::vector<uint32_t>{1, 2, 3}));
 
-  // Memory for the array runs out: older states make way, the current one
-  // never does.
+  // Memory for the array runs out: the refused push deletes nothing, not
+  // even the redo state above the current one.
+  ASSERT_TRUE(MoveHistoryBack());
   gpfnHistoryAppend = [](CPointerArray*, void*) { return int32_t(-1); };
   EXPECT_EQ(AddToHistory(other, "x", 1), 1);
-  EXPECT_EQ(HistoryIds(), (std::vector<uint32_t>{3}));
-  EXPECT_EQ(giCurrentImage, 0);
-  EXPECT_TRUE(IsHistoryIndexValid(0));
+  EXPECT_EQ(HistoryIds(), (std::vector<uint32_t>{1, 2, 3}));
+  EXPECT_EQ(giCurrentImage, 1);
   delete other;
   ClearHistory();
   CImage* first = NewState(4, 4, 8, 1);

@@ -1,0 +1,11 @@
+#pragma once
+// Telling the user which settings files could not be read or written: a
+// change the program cannot keep is never dropped without a word.
+struct SettingsReport;
+
+// The start's box: each file that could not be read, and what became of it.
+// Nothing when the report is empty.
+void ShowSettingsReadReport(const SettingsReport& report);
+// A save's box: each file that was not written, and why. Nothing when the
+// report is empty.
+void ShowSettingsSaveReport(const SettingsReport& report);
