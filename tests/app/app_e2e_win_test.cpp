@@ -432,7 +432,7 @@ class RestoreE2E : public AppE2E {
   void WriteOldFiles() {
     MakeFolders(data_ + "\\sub");
     WriteFileText(Data("(ORV)App.kzc"), std::string(297, '\0'));
-    WriteFileText(Data("Options.kzc"), "old options");
+    WriteFileText(Data("Extra.kzc"), "old extra");
     WriteFileText(Data("old.kzc"), "old file");
     WriteFileText(Data("sub\\old2.kzc"), "old sub file");
     WriteFileText(Data("notes.txt"), "the user's own file");
@@ -452,21 +452,37 @@ class RestoreE2E : public AppE2E {
   // Every file of the data folder with its bytes, but the application state
   // and the window and bar records, which each run writes anew, and the
   // program's sections and default profiles that a run saves when they are
-  // missing (an Options section it cannot read stays as it is).
+  // missing.
   std::map<std::string, std::string> Snapshot() const {
     std::map<std::string, std::string> files;
     for (const std::string& name : ListFiles(data_))
       if (name != "(ORV)App.kzc" && name != "(ORV)Win0.kzc" && name.rfind("(ORV)Bar", 0) != 0 &&
           name.rfind("Profile", 0) != 0 && name != "Brightwarden.OrvalundConfig" &&
-          name != "SysProf.kzc" && name != "CurrentProfile.kzc" && name != "StiEvents.kzc")
+          name != "Options.kzc" && name != "SysProf.kzc" && name != "CurrentProfile.kzc" &&
+          name != "StiEvents.kzc")
         files[name] = ReadFileText(Data(name));
     return files;
+  }
+
+  // A restore that fails is told once at start; the program then runs on
+  // with the old configuration.
+  void RunOnceToldOfFailedRestore() {
+    AppProcess* app = Start("");
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (box = FindBox(app->dwProcessId)) != nullptr; }, 10000))
+        << "no box";
+    EXPECT_EQ("Error restoring data!\nThe configuration could not be restored; the old "
+              "configuration was kept.",
+              BoxText(box));
+    PressOk(box);
+    EXPECT_NE(nullptr, WaitForAppWindow("ORVWindow", app->dwProcessId, 10000, "Brightwarden"));
+    EXPECT_EQ(0, Close(app));
   }
 
   // Nothing restored, nothing left over: the old files byte for byte.
   void ExpectOldFilesKept() {
     const std::map<std::string, std::string> old = {
-        {"Options.kzc", "old options"}, {"old.kzc", "old file"},
+        {"Extra.kzc", "old extra"}, {"old.kzc", "old file"},
         {"sub\\old2.kzc", "old sub file"}, {"notes.txt", "the user's own file"}};
     EXPECT_EQ(old, Snapshot());
   }
@@ -475,7 +491,7 @@ class RestoreE2E : public AppE2E {
 TEST_F(RestoreE2E, ArchiveReplacesTheDataFiles) {
   Stage("restore_ok.OrvalundConfig");
   RunOnce();
-  EXPECT_EQ("new options", ReadFileText(Data("Options.kzc")));
+  EXPECT_EQ("new extra", ReadFileText(Data("Extra.kzc")));
   EXPECT_EQ("new sub file", ReadFileText(Data("sub\\x.kzc")));
   EXPECT_FALSE(FileExists(Data("old.kzc")));
   EXPECT_FALSE(FileExists(Data("sub\\old2.kzc")));
@@ -487,16 +503,16 @@ TEST_F(RestoreE2E, ReadOnlyArchiveIsAppliedOnce) {
   Stage("restore_ok.OrvalundConfig");
   SetFileAttributesA(Data("Brightwarden.OrvalundConfig").c_str(), FILE_ATTRIBUTE_READONLY);
   RunOnce();
-  EXPECT_EQ("new options", ReadFileText(Data("Options.kzc")));
+  EXPECT_EQ("new extra", ReadFileText(Data("Extra.kzc")));
   EXPECT_FALSE(FileExists(Data("Brightwarden.OrvalundConfig")));
-  WriteFileText(Data("Options.kzc"), "changed since");
+  WriteFileText(Data("Extra.kzc"), "changed since");
   RunOnce();
-  EXPECT_EQ("changed since", ReadFileText(Data("Options.kzc")));
+  EXPECT_EQ("changed since", ReadFileText(Data("Extra.kzc")));
   EXPECT_EQ((std::vector<std::string>{"(ORV)App.kzc", "(ORV)Bar5000.kzc", "(ORV)Bar5010.kzc",
                                       "(ORV)Bar5020.kzc", "(ORV)Bar5030.kzc", "(ORV)Win0.kzc",
-                                      "CurrentProfile.kzc", "Options.kzc", "Profile0.kzc",
-                                      "Profile1.kzc", "Profile2.kzc", "StiEvents.kzc",
-                                      "SysProf.kzc", "notes.txt", "sub\\x.kzc"}),
+                                      "CurrentProfile.kzc", "Extra.kzc", "Options.kzc",
+                                      "Profile0.kzc", "Profile1.kzc", "Profile2.kzc",
+                                      "StiEvents.kzc", "SysProf.kzc", "notes.txt", "sub\\x.kzc"}),
             ListFiles(data_));
 }
 
@@ -510,7 +526,7 @@ TEST_F(RestoreE2E, LockedArchiveWaitsForALaterStart) {
   ExpectOldFilesKept();
   EXPECT_TRUE(FileExists(Data("Brightwarden.OrvalundConfig")));
   RunOnce();
-  EXPECT_EQ("new options", ReadFileText(Data("Options.kzc")));
+  EXPECT_EQ("new extra", ReadFileText(Data("Extra.kzc")));
   EXPECT_FALSE(FileExists(Data("Brightwarden.OrvalundConfig")));
 }
 
@@ -521,7 +537,7 @@ TEST_F(RestoreE2E, LockedDataFileKeepsTheOldConfiguration) {
   HANDLE lock = CreateFileA(Data("sub\\old2.kzc").c_str(), GENERIC_READ, FILE_SHARE_READ,
                             nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(INVALID_HANDLE_VALUE, lock);
-  RunOnce();
+  RunOnceToldOfFailedRestore();
   CloseHandle(lock);
   ExpectOldFilesKept();
 }
@@ -543,7 +559,7 @@ TEST_F(RestoreE2E, FullDiskKeepsTheOldConfiguration) {
   ASSERT_TRUE(GetDiskFreeSpaceExA("Q:\\", &free, nullptr, nullptr));
   ASSERT_GT(free.QuadPart, 64u * 1024);
   WriteFileText("Q:\\filler", std::string(size_t(free.QuadPart - 32 * 1024), '\0'));
-  RunOnce();
+  RunOnceToldOfFailedRestore();
   ExpectOldFilesKept();
   EXPECT_FALSE(FileExists(Data("Brightwarden.OrvalundConfig")));
   DeleteFileA("Q:\\filler");
@@ -562,7 +578,7 @@ TEST_F(RestoreE2E, RestartAppliesARestoreStagedWhileRunning) {
     Sleep(20);
   HWND restarted = WaitForAppWindow("ORVPhantom", 0, 10000, "Brightwarden");
   ASSERT_NE(nullptr, restarted);
-  EXPECT_EQ("new options", ReadFileText(Data("Options.kzc")));
+  EXPECT_EQ("new extra", ReadFileText(Data("Extra.kzc")));
   EXPECT_FALSE(FileExists(Data("old.kzc")));
   AppProcess* quit = Start("-QUIT");
   EXPECT_EQ(0, WaitExit(quit, 5000));
@@ -579,7 +595,7 @@ TEST_F(RestoreE2E, KeepListSparesTheFilesItNames) {
   Stage("restore_keep.OrvalundConfig");
   RunOnce();
   EXPECT_EQ("old file", ReadFileText(Data("old.kzc")));
-  EXPECT_EQ("new options", ReadFileText(Data("Options.kzc")));
+  EXPECT_EQ("new extra", ReadFileText(Data("Extra.kzc")));
   EXPECT_FALSE(FileExists(Data("sub\\old2.kzc")));
 }
 
@@ -588,7 +604,7 @@ TEST_F(RestoreE2E, DamagedArchivesLeaveTheOldFiles) {
                               "restore_noproduct.OrvalundConfig"}) {
     SCOPED_TRACE(fixture);
     Stage(fixture);
-    RunOnce();
+    RunOnceToldOfFailedRestore();
     ExpectOldFilesKept();
     EXPECT_FALSE(FileExists(Data("Brightwarden.OrvalundConfig")));
   }
@@ -596,7 +612,7 @@ TEST_F(RestoreE2E, DamagedArchivesLeaveTheOldFiles) {
 
 TEST_F(RestoreE2E, EntryNamesCannotLeaveTheDataFolder) {
   Stage("restore_evil.OrvalundConfig");
-  RunOnce();
+  RunOnceToldOfFailedRestore();
   EXPECT_FALSE(FileExists(root_ + "\\evil.kzc"));
   EXPECT_FALSE(FileExists(TestOutputDir() + "\\evil.kzc"));
   EXPECT_FALSE(FileExists(Data("Brightwarden.OrvalundConfig")));
@@ -605,8 +621,7 @@ TEST_F(RestoreE2E, EntryNamesCannotLeaveTheDataFolder) {
 TEST_F(RestoreE2E, ResetRemovesTheDataFilesOnly) {
   Stage("reset.OrvalundConfig");
   RunOnce();
-  // Gone with the reset; what is there now is the fresh section the run saved.
-  EXPECT_EQ("PK", ReadFileText(Data("Options.kzc")).substr(0, 2));
+  EXPECT_FALSE(FileExists(Data("Extra.kzc")));
   EXPECT_FALSE(FileExists(Data("old.kzc")));
   EXPECT_FALSE(FileExists(Data("sub\\old2.kzc")));
   EXPECT_EQ("the user's own file", ReadFileText(Data("notes.txt")));

@@ -21,7 +21,7 @@ def main():
     out = Path(sys.argv[1])
     out.mkdir(parents=True, exist_ok=True)
     product = (PRODUCT, b'\0' + b'1.0.0')
-    good = [product, ('Options.kzc', b'new options'), ('sub/x.kzc', b'new sub file')]
+    good = [product, ('Extra.kzc', b'new extra'), ('sub/x.kzc', b'new sub file')]
     archive(out / 'restore_ok.OrvalundConfig', good)
     archive(out / 'restore_keep.OrvalundConfig',
             [(PRODUCT, b'old.kzc\0' + b'1.0.0')] + good[1:])
@@ -30,9 +30,9 @@ def main():
     archive(out / 'restore_evil.OrvalundConfig',
             [product, ('../evil.kzc', b'outside'), ('sub/../../evil.kzc', b'outside')])
 
-    # 256 KiB of new options: a few hundred bytes packed, too much for a full disk.
+    # 256 KiB of new data: a few hundred bytes packed, too much for a full disk.
     archive(out / 'restore_big.OrvalundConfig',
-            [product, ('Options.kzc', bytes(256 * 1024)), ('sub/x.kzc', b'new sub file')])
+            [product, ('Extra.kzc', bytes(256 * 1024)), ('sub/x.kzc', b'new sub file')])
 
     whole = (out / 'restore_ok.OrvalundConfig').read_bytes()
     (out / 'restore_truncated.OrvalundConfig').write_bytes(whole[:len(whole) // 2])

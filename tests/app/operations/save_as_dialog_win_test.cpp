@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <initializer_list>
 #include <string>
 
 #include "app/document/history.h"
 #include "app/operations/image_operations.h"
 #include "app/operations/save_as_dialog.h"
 #include "app/profiles/program_records.h"
+#include "app/profiles/text_template.h"
+#include "app/startup/program_hooks.h"
 #include "tests/support/file_dialog_win.h"
 #include "tests/support/modal_watchdog.h"
 #include "tests/support/test_paths.h"
@@ -18,11 +21,12 @@
 namespace {
 
 struct Typist {
+  std::string name = "typed";
   std::string firstField;
   volatile bool done = false;
 };
 
-// Reads the name the dialog offers, types "typed" and presses OK.
+// Reads the name the dialog offers, types the typist's name and presses OK.
 DWORD WINAPI TypeName(LPVOID parameter) {
   Typist* typist = static_cast<Typist*>(parameter);
   for (int i = 0; i < 3000 && !typist->done; ++i) {
@@ -35,7 +39,7 @@ DWORD WINAPI TypeName(LPVOID parameter) {
     for (int j = 0; j < 300 && !GetDlgItemTextA(dialog, kFileDialogNameField, field, sizeof(field)); ++j)
       Sleep(10);
     typist->firstField = field;
-    SetDlgItemTextA(dialog, kFileDialogNameField, "typed");
+    SetDlgItemTextA(dialog, kFileDialogNameField, typist->name.c_str());
     PostMessageA(dialog, WM_COMMAND, IDOK, 0);
     return 0;
   }
@@ -47,23 +51,31 @@ std::string Lower(std::string text) {
   return text;
 }
 
-std::string RunDialog(const ProfileRecord& profile, std::string* offered) {
+// Runs `dialog` while a typist answers the file dialog with `name`.
+template <class Dialog>
+void WhileTyping(const std::string& name, std::string* offered, Dialog dialog) {
   Typist typist;
+  typist.name = name;
   HANDLE thread = CreateThread(nullptr, 0, TypeName, &typist, 0, nullptr);
-  const char* path = SaveImageAsDialog(&profile);
+  dialog();
   typist.done = true;
   WaitForSingleObject(thread, 10000);
   CloseHandle(thread);
   *offered = typist.firstField;
+}
+
+std::string RunDialog(const ProfileRecord& profile, std::string* offered) {
+  const char* path = nullptr;
+  WhileTyping("typed", offered, [&] { path = SaveImageAsDialog(&profile); });
   return path ? path : "";
 }
 
-// A folder without the file the typist's name gives, so that no overwrite
+// A folder without the files the typist's names give, so that no overwrite
 // prompt left by an earlier run stops the dialog.
-std::string Folder(const char* name, const char* leftover) {
+std::string Folder(const char* name, std::initializer_list<const char*> leftovers) {
   const std::string folder = HostPathToLocal(TestOutputPath(name));
   CreateDirectoryA(folder.c_str(), nullptr);
-  DeleteFileA((folder + "\\" + leftover).c_str());
+  for (const char* leftover : leftovers) DeleteFileA((folder + "\\" + leftover).c_str());
   return folder;
 }
 
@@ -76,7 +88,7 @@ TEST(SaveAsDialog, OpensWhereTheImageCameFromAndRemembersOnlyTheUsersChoice) {
   ASSERT_EQ(AddToHistory(image, "shot", 0), 0);
 
   // A captured image: the remembered folder and format (PNG), both updated.
-  const std::string saves = Folder("saveas", "typed.png");
+  const std::string saves = Folder("saveas", {"typed.png", "pct_100%_x.png", "rep%Nort.png"});
   snprintf(gOptions.szSaveAsPath, sizeof(gOptions.szSaveAsPath), "%s", saves.c_str());
   gOptions.iSaveAsType = 4;
   gbLoadedFromFile = 0;
@@ -92,8 +104,27 @@ TEST(SaveAsDialog, OpensWhereTheImageCameFromAndRemembersOnlyTheUsersChoice) {
   CRaster back;
   EXPECT_TRUE(back.Load(chosen.c_str(), RASTER_FORMAT_PNG));
 
+  // Save As writes the very name typed: a "%" in it is no placeholder, and
+  // the running number stays where it was. The program's own expansion is
+  // in place, so that a name taken for a template would show.
+  const ProgramHooks hooks = gProgramHooks;
+  gProgramHooks.pfnExpandTemplate = [](const char* text, char* out, int size, int fileName) {
+    ExpandTemplate(text, out, size, fileName);
+  };
+  gProgramHooks.pfnExpandNewFileName = ExpandNewFileName;
+  gOptions.iPrtNumber = 5;
+  for (const char* typed : {"pct_100%_x.png", "rep%Nort.png"}) {
+    SCOPED_TRACE(typed);
+    OperationError saved = 1;
+    WhileTyping(typed, &offered, [&] { saved = SaveImageAs(&profile, &profile); });
+    EXPECT_EQ(saved, 0u);
+    EXPECT_TRUE(back.Load((saves + "\\" + typed).c_str(), RASTER_FORMAT_PNG));
+  }
+  EXPECT_EQ(gOptions.iPrtNumber, 5);
+  gProgramHooks = hooks;
+
   // An opened JPEG: its own folder and format, nothing remembered.
-  const std::string opened = Folder("opened", "typed.jpg");
+  const std::string opened = Folder("opened", {"typed.jpg"});
   snprintf(gOptions.szLoadPath, sizeof(gOptions.szLoadPath), "%s", opened.c_str());
   snprintf(gOptions.szLoadExt, sizeof(gOptions.szLoadExt), "jpeg");
   gbLoadedFromFile = 1;

@@ -170,6 +170,7 @@ class ProfileRun : public ::testing::Test {
     gProgramHooks.pfnExpandTemplate = [](const char* text, char* out, int size, int fileName) {
       ExpandTemplate(text, out, size, fileName);
     };
+    gProgramHooks.pfnExpandNewFileName = ExpandNewFileName;
     gProfileStepSeams = ProfileStepSeams();
     ShowWindow(gMain, SW_SHOWNA);
     ClearHistory();
