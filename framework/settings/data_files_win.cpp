@@ -384,11 +384,16 @@ int TestFolderWritable(const char* folder) {
   RemoveTrailingBackslash(work);
   if (!IsFolder(work) && CreateDirectoryPath(work, true) != 0) return 1;
   if (!BuildDataPath(testPath, work, "ORVWriteTest", kNoIndex, "tmp")) return 2;
-  CFileHandle file(CreateFileA(testPath, GENERIC_READ | GENERIC_WRITE,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
-                               FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.IsValid()) return 2;
-  file.Close();
+  // Starts at the same moment test the same file: one may just be deleting
+  // it, which refuses the others' creation for that moment.
+  for (int attempt = 0;; ++attempt) {
+    CFileHandle file(CreateFileA(testPath, GENERIC_READ | GENERIC_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.IsValid()) break;
+    if (attempt + 1 >= kOpenRetries || !IsPassingConflict(GetLastError())) return 2;
+    Sleep(kOpenRetryPauseMs);
+  }
   DeleteFileA(testPath);
   return 0;
 }

@@ -18,6 +18,7 @@
 #include "app/profiles/profile_list.h"
 #include "app/profiles/program_records.h"
 #include "app/profiles/settings_store.h"
+#include "framework/settings/data_files.h"
 #include "framework/settings/data_folder.h"
 #include "tests/app/app_driver_win.h"
 #include "tests/app/profiles/block_pattern_win.h"
@@ -309,6 +310,65 @@ TEST_F(ProfileStoreE2E, AddedProfileRunsFromTheMenuAndBothHotkeysAndStaysCurrent
   ClickEntry(entries, 3, 1);
   ExpectOneShot("Print Screen after a restart", 10, [&] { Keys("Print"); });
   Stop();
+}
+
+// Settings that cannot be read or written are never dropped untold. An
+// Options section cut short is named once at start and set aside, so that a
+// changed option (the draw bar hidden through its command) and the running
+// number survive a restart; a read-only one is named in a box at exit.
+TEST_F(ProfileStoreE2E, UnreadableOrUnwritableSettingsAreToldAndSetAside) {
+  CTestWindows windows;
+  Start();
+  Stop();
+  const ProfileRecord shot = PatternShot();
+  const int32_t current = AppendProfile(&shot);
+  ASSERT_EQ(4, WriteDataFile("CurrentProfile", -1, &current, 4, 0));
+  const std::string options = data_ + "\\Options.kzc";
+  const std::string whole = ReadFileText(options);
+  ASSERT_GT(whole.size(), 100u);
+  const std::string cut = whole.substr(0, whole.size() / 2);
+  WriteFileText(options, cut);
+
+  app_ = StartApp("");
+  HWND box = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (box = FindBox(app_.dwProcessId)) != nullptr; }, 15000))
+      << "no box at start";
+  EXPECT_EQ("Some settings could not be read at start:\n" + options + " is damaged. It was set "
+            "aside as " + options + ".damaged, and its settings start from the defaults.",
+            BoxText(box));
+  PressOk(box);
+  ASSERT_TRUE(WaitFor([&] {
+    main_ = FindAppWindow("ORVWindow", app_.dwProcessId, "Brightwarden");
+    return main_ && IsWindowVisible(main_) && !FindBox(app_.dwProcessId);
+  }, 15000));
+  EXPECT_EQ(cut, ReadFileText(options + ".damaged"));
+  ExpectOneShot("Print Screen after the defaults", 0, [&] { Keys("Print"); });
+  constexpr UINT kItemNotify = 33773;
+  constexpr WPARAM kToggleDrawBar = 3725;
+  PostMessageA(main_, kItemNotify, kToggleDrawBar, 0);
+  Stop();
+
+  Start();
+  ExpectOneShot("Print Screen after a restart", 1, [&] { Keys("Print"); });
+  Stop();
+  InitProgramRecords();
+  const uint8_t drawBarAtFirst = gOptions.iShowDrawBar;
+  ASSERT_TRUE(SerializeOptions(0));
+  EXPECT_EQ(2, gOptions.iPrtNumber);
+  EXPECT_NE(drawBarAtFirst, gOptions.iShowDrawBar) << "the hidden draw bar was forgotten";
+
+  ASSERT_TRUE(SetFileAttributesA(options.c_str(), FILE_ATTRIBUTE_READONLY));
+  Start();
+  PostMessageA(main_, WM_CLOSE, 0, 0);
+  box = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (box = FindBox(app_.dwProcessId)) != nullptr; }, 15000))
+      << "no box at exit";
+  EXPECT_EQ("Some settings could not be saved:\n" + options + ": the file is read-only.",
+            BoxText(box));
+  PressOk(box);
+  EXPECT_EQ(0, WaitExit(&app_, 10000, true));
+  app_ = AppProcess();
+  SetFileAttributesA(options.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 }  // namespace
