@@ -53,6 +53,16 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# The processes of Brightwarden.exe in this prefix, one id a line.
+program_pids() {
+  local p
+  for p in /proc/[0-9]*; do
+    grep -qzx "WINEPREFIX=$PREFIX" "$p/environ" 2>/dev/null || continue
+    tr '\0' ' ' <"$p/cmdline" 2>/dev/null | grep -qi 'Brightwarden\.exe' && echo "${p#/proc/}"
+  done
+  return 0
+}
+
 # One run.sh at a time sets the prefix, the program and the screen up. Every
 # Wine command inside the locked section runs without the lock's descriptor:
 # the wineserver and services it may start live as long as the prefix, and
@@ -74,6 +84,11 @@ if [ ! -f "$PREFIX/.bw-printer" ]; then
   "$BW_WINE" "$BW_BUILD_DIR/win/tests/support/add_printer.exe" "Brightwarden PostScript" \
     "$BW_RUN_HOME/prints/print.ps" default </dev/null >/dev/null 2>&1 7>&- &&
     touch "$PREFIX/.bw-printer" || bw_log "could not add the PostScript printer"
+  # That started a desktop without the program's screen, which stays for a few
+  # seconds: a program started meanwhile would take its size (1024 x 768).
+  # Unless the program runs already (its session has its screen), run.sh waits
+  # for that session to end.
+  [ -n "$(program_pids)" ] || "$BW_WINESERVER" -w 7>&-
 fi
 
 # The installer's part: the program folder with the executable and the
@@ -97,16 +112,6 @@ PY
 )
 "$BW_WINE" reg add 'HKLM\Software\Orvalund' /v Brightwarden /t REG_BINARY /d "$record" /f \
   >/dev/null 2>&1 7>&- || bw_die "could not write the install record"
-
-# The processes of Brightwarden.exe in this prefix, one id a line.
-program_pids() {
-  local p
-  for p in /proc/[0-9]*; do
-    grep -qzx "WINEPREFIX=$PREFIX" "$p/environ" 2>/dev/null || continue
-    tr '\0' ' ' <"$p/cmdline" 2>/dev/null | grep -qi 'Brightwarden\.exe' && echo "${p#/proc/}"
-  done
-  return 0
-}
 
 # Whether the arguments $@ ask the running instance to quit.
 asks_quit() {

@@ -60,6 +60,18 @@ def program_pids(prefix):
     return pids
 
 
+def end_programs(prefix, instances=()):
+    """Kills what runs in the prefix (what a failed check left); each
+    instance's run.sh then ends and takes its screen and Wine with it."""
+    for pid in program_pids(prefix):
+        os.kill(pid, signal.SIGKILL)
+    for instance in instances:
+        try:
+            instance.process.wait(timeout=60)
+        except subprocess.TimeoutExpired:
+            instance.process.kill()
+
+
 def lines_of(path):
     return open(path).read().splitlines() if os.path.exists(path) else []
 
@@ -83,11 +95,11 @@ def whole_png(path):
 class Instance:
     """Brightwarden.exe started by "run.sh -MINIMIZE", which keeps running."""
 
-    def __init__(self, run_sh, env, log):
-        self.log = log
+    def __init__(self, run_sh, env, log, started):
         taken = len(lines_of(log))
         self.process = subprocess.Popen(["bash", run_sh, "-MINIMIZE"], env=env,
                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+        started.append(self)
         # The instance logs its own command line once it runs its loop.
         wait_for(lambda: len(lines_of(log)) > taken, 120, "the instance's start")
 
@@ -111,14 +123,23 @@ class Instance:
 
 def main():
     run_sh, work = sys.argv[1:3]
+    prefix = os.path.join(work, "wineprefix")
+    end_programs(prefix)
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
+    instances = []
+    try:
+        check(run_sh, work, prefix, instances)
+    finally:
+        end_programs(prefix, instances)
+
+
+def check(run_sh, work, prefix, instances):
     env = dict(os.environ)
     env.pop("DISPLAY", None)
     env["BW_RUN_HOME"] = work
     log = os.path.join(work, "commands.log")
     env["BW_COMMAND_LOG"] = "Z:" + log.replace("/", "\\")
-    prefix = os.path.join(work, "wineprefix")
     folder = os.path.join(work, "captures")
     path, info = run(run_sh, env)
     first = open(path, "rb").read()
@@ -129,7 +150,7 @@ def main():
     for temporary in (stale, fresh):
         open(temporary, "wb").write(b"half a PNG")
     os.utime(stale, (time.time() - 3600,) * 2)
-    instance = Instance(run_sh, env, log)
+    instance = Instance(run_sh, env, log, instances)
     taken = [os.path.basename(path), instance.execute(run_sh, env, folder)]
     assert not os.path.exists(stale) and os.path.exists(fresh), (stale, fresh)
     os.remove(fresh)
@@ -149,7 +170,7 @@ def main():
 
     open(os.path.join(folder, "screen_002.png"), "wb").write(b"not the program's")
     kept = captures(folder)
-    instance = Instance(run_sh, env, log)
+    instance = Instance(run_sh, env, log, instances)
     taken.append(instance.execute(run_sh, env, folder))
     # "run.sh -QUIT" from another shell while the instance's run.sh runs.
     start = time.time()
