@@ -317,7 +317,9 @@ TEST_F(ProfileStoreE2E, AddedProfileRunsFromTheMenuAndBothHotkeysAndStaysCurrent
 // changed option (the draw bar hidden through its command) and the running
 // number survive a restart; a read-only one is named in a box at exit.
 TEST_F(ProfileStoreE2E, UnreadableOrUnwritableSettingsAreToldAndSetAside) {
-  CTestWindows windows;
+  CBlockPatternWindows windows(RECT{kShotLeft, kShotTop, kShotLeft + kShotW, kShotTop + kShotH},
+                               RECT{kHolderLeft, kHolderTop, kHolderLeft + kHolderSize,
+                                    kHolderTop + kHolderSize});
   Start();
   Stop();
   const ProfileRecord shot = PatternShot();
