@@ -22,6 +22,7 @@ import time
 import numpy
 from PIL import Image
 
+sys.dont_write_bytecode = True  # nothing compiled lands in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
                                 "scripts", "lib"))
 import profile_destination  # noqa: E402  (the section reader of the run command)
