@@ -49,8 +49,8 @@ int ExpandNewFileNameWith(const char* text, char* out, int size, CTemplateValues
 
 // The same with the program's values (the Windows half): the clock and the
 // user's locale, the system's names, the clipboard, dialog 2016 for %O, the
-// current image's name and gOptions.iPrtNumber, which is stored on disk as
-// soon as a number is taken.
+// current image's name and gOptions.iPrtNumber, which each expansion that
+// took numbers stores on disk before it returns.
 int ExpandTemplate(const char* text, char* out, int size, int fileNameMode);
 int ExpandNewFileName(const char* text, char* out, int size,
                       bool (*inUse)(const char* name, void* context), void* context);

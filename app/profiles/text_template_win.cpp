@@ -100,25 +100,36 @@ class CProgramValues : public CTemplateValues {
       default: return std::string();
     }
   }
-  // The number moves on on disk at once: after an abnormal end the next
-  // start must not hand out a number that a file already carries.
   int32_t TakeRunningNumber() override {
     int32_t number = gOptions.iPrtNumber;
     gOptions.iPrtNumber = NextRunningNumber(number);
-    StoreRunningNumber();
+    m_bTookNumbers = true;
     return number;
   }
+  // The number moves on on disk before the expanded text is used: after an
+  // abnormal end the next start must not hand out a number that a file
+  // already carries. Once an expansion, however many names it tried.
+  void StoreTakenNumbers() {
+    if (m_bTookNumbers) StoreRunningNumber();
+  }
+
+ private:
+  bool m_bTookNumbers = false;
 };
 
 }  // namespace
 
 int ExpandTemplate(const char* text, char* out, int size, int fileNameMode) {
   CProgramValues values;
-  return ExpandTemplateWith(text, out, size, fileNameMode != 0, &values);
+  const int result = ExpandTemplateWith(text, out, size, fileNameMode != 0, &values);
+  values.StoreTakenNumbers();
+  return result;
 }
 
 int ExpandNewFileName(const char* text, char* out, int size,
                       bool (*inUse)(const char* name, void* context), void* context) {
   CProgramValues values;
-  return ExpandNewFileNameWith(text, out, size, &values, inUse, context);
+  const int result = ExpandNewFileNameWith(text, out, size, &values, inUse, context);
+  values.StoreTakenNumbers();
+  return result;
 }
