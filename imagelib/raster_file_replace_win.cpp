@@ -21,8 +21,8 @@ void RemoveStaleTemporaries(const char* targetPath) {
     if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) ||
         !IsOwnTemporaryName(found.cFileName))
       continue;
-    const ULONGLONG written =
-        (ULONGLONG(found.ftLastWriteTime.dwHighDateTime) << 32) | found.ftLastWriteTime.dwLowDateTime;
+    const FILETIME& time = found.ftLastWriteTime;
+    const ULONGLONG written = (ULONGLONG(time.dwHighDateTime) << 32) | time.dwLowDateTime;
     // A temporary that is still open cannot be deleted: its save goes on.
     if (now > written && now - written >= stale) DeleteFileA((folder + found.cFileName).c_str());
   } while (FindNextFileA(search, &found));

@@ -109,7 +109,8 @@ OperationError PrepareForSave(CImage* image, const ProfileRecord& p, int32_t typ
 OperationError SaveImageTo(CImage* image, const ProfileRecord& profile, const char* path,
                            char* finalPath, size_t finalSize) {
   if (!path || strlen(path) > size_t(kMaxPathChars)) return kSaveFailed;
-  if (GetExtensionIndex(path) == kOptimizedExtension) return SaveOptimized(image, profile, path, finalPath, finalSize);
+  if (GetExtensionIndex(path) == kOptimizedExtension)
+    return SaveOptimized(image, profile, path, finalPath, finalSize);
   const int32_t type = ImageTypeOfPath(path, RASTER_FORMAT_BMP);
   const OperationError prepared = PrepareForSave(image, profile, type);
   if (prepared) return prepared;

@@ -96,8 +96,9 @@ void NoteWriteFailure(SettingsReport* report, const char* name, int index) {
     return;
   }
   char path[kPathChars];
-  const DWORD attributes =
-      GetDataFilePath(name, index, path, kUserFolder) ? GetFileAttributesA(path) : INVALID_FILE_ATTRIBUTES;
+  const DWORD attributes = GetDataFilePath(name, index, path, kUserFolder)
+                               ? GetFileAttributesA(path)
+                               : INVALID_FILE_ATTRIBUTES;
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
     AddProblem(report, name, index, kSettingsReadOnly);
     return;

@@ -15,7 +15,6 @@ namespace {
 
 constexpr uint16_t kReadText = 10260;   // heading, then one variant a reason
 constexpr uint16_t kSavedText = 10261;  // heading, then one variant a reason
-constexpr unsigned kBoxNote = 273;      // error icon, OK, bold heading
 
 std::string Format(uint16_t id, int variant, ...) {
   const char* format = gStringTable.GetText(id, variant);
@@ -33,7 +32,8 @@ std::string SystemErrorText(uint32_t error) {
   DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                                 nullptr, error, 0, text, sizeof(text), nullptr);
   while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r')) text[--length] = 0;
-  if (length == 0) snprintf(text, sizeof(text), "Windows error %lu.", static_cast<unsigned long>(error));
+  if (length == 0)
+    snprintf(text, sizeof(text), "Windows error %lu.", static_cast<unsigned long>(error));
   return text;
 }
 
@@ -55,7 +55,7 @@ void ShowReport(uint16_t heading, const SettingsReport& report) {
   HWND owner = gProgramHooks.pfnGetMainWindow
                    ? static_cast<HWND>(gProgramHooks.pfnGetMainWindow())
                    : nullptr;
-  gApp.ShowMessage(owner, gStringTable.GetText(kProductNameText, 0), "%s", kBoxNote, 0,
+  gApp.ShowMessage(owner, gStringTable.GetText(kProductNameText, 0), "%s", kBoxError, 0,
                    text.c_str());
 }
 
