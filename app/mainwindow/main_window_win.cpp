@@ -297,8 +297,10 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       break;
     }
     case MSG_DRAW_SENDTO_ICON:
-      return gSendToSeam.pfnDrawDestinationIcon ? gSendToSeam.pfnDrawDestinationIcon(wParam, lParam)
-                                                : 0;
+      // The framework's own owner-drawn images come the same way.
+      if (gSendToSeam.pfnDrawDestinationIcon && gSendToSeam.pfnDrawDestinationIcon(wParam, lParam))
+        return 1;
+      break;
     case WM_PROCESSCMDLINE:
       OnProcessCommandLine(wParam);
       return 0;

@@ -47,8 +47,6 @@ const uint16_t kColorModeEntries[] = {kCmdBlackWhite, kCmdGrayscale, kCmd16Color
 const uint16_t kRotateEntries[] = {kCmdRotateRight, kCmdRotateLeft, kCmdRotate180, kEnd};
 const uint16_t kZoomEntries[] = {3740, 3750, 3760, 3770, 3780, 3790,
                                  3800, 3810, 3820, 3830, 3840, 3850, kEnd};
-// The destinations come with the send-to list; until then there are none.
-const uint16_t kSendToEntries[] = {kEnd};
 
 const uint16_t kFileEntries[] = {kCmdNew,    kCmdClose, kSep,      kCmdOpen,      kCmdSaveAs,
                                  kCmdSave,   kSep,      kCmdSendTo, kSep,          kCmdScan,
@@ -123,7 +121,7 @@ const ProgramCommandSpec kProgramCommands[] = {
     Button(kCmdSave, 146),
     Button(kCmdSaveAs, 147),
     Button(kCmdScan, 148),
-    Menu(kCmdSendTo, kSplit | kImage, 150, kOwn, kSendToEntries),
+    {kCmdSendTo, kItemMenu, kSplit | kImage, 150, kOwn, CommandData::kSendToEntries, nullptr, 0},
     Button(kCmdAbout, 100),
     Button(kCmdManual, 105),
     Button(kCmdHighlight, 114),
@@ -175,7 +173,7 @@ const ProgramCommandSpec kProgramMenus[] = {
     Menu(kMenuHelp, kLabel | kCommandMenuBar, 0, kOwn, kHelpEntries),
     Menu(kMenuTray, 0, 0, kOwn, kTrayEntries),
     Menu(kMenuZoom, kLabel, 0, kCmdZoomMenu, kZoomEntries),
-    Menu(kMenuSendTo, kLabel, 0, kOwn, kSendToEntries),
+    {kMenuSendTo, kItemMenu, kLabel, 0, kOwn, CommandData::kSendToEntries, nullptr, 0},
 };
 const size_t kProgramMenuCount = sizeof(kProgramMenus) / sizeof(kProgramMenus[0]);
 

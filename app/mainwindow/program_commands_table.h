@@ -12,6 +12,7 @@ enum class CommandData : uint8_t {
   kProfileEntries,  // the profiles menu's top list
   kStandsFor,       // a button that sends `standsFor` instead of its own id
   kItemValue,       // the value record the value item edits
+  kSendToEntries,   // the send-to list's ids
 };
 
 struct ProgramCommandSpec {

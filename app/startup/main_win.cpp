@@ -23,6 +23,7 @@
 #include "app/profiles/program_records.h"
 #include "app/profiles/settings_store.h"
 #include "app/profiles/text_template.h"
+#include "app/sendto/send_to_win.h"
 #include "app/startup/program_hooks.h"
 #include "app/startup/program_start_win.h"
 #include "app/startup/program_texts.h"
@@ -161,6 +162,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCom
   gProgramHooks.pfnExpandNewFileName = ExpandNewFileName;
   ConnectMainWindow();
   ConnectPrinting();
+  ConnectSendTo();
   int status = gApp.Init(instance, kProductNameText, gProgramTexts, false, kLayoutVersion,
                          commandLine, showCommand);
   if (status != 0) {

@@ -172,7 +172,10 @@ TextRecord gProgramTexts[] = {
     {3490, {"Save", nullptr, "Saves the image under the next sequential name"}},
     {3500, {"Save As", "Ctrl+S", "Saves the image under a new name"}},
     {3510, {"Scan", nullptr, "Acquires an image from the scanner"}},
-    {3520, {"Send To", "Ctrl+T", "Sends the image to another program"}},
+    // 4 and 5 name the send-to list's two fixed destinations.
+    {3520,
+     {"Send To", "Ctrl+T", "Sends the image to another program", nullptr, "Image Editor",
+      "MS Word"}},
     {3530, {"About", "Ctrl+F1", "Shows the program's version"}},
     {3540, {"Manual", "F1", "Opens the manual"}},
     {3550, {"Highlight", nullptr, "Darkens the image outside the selection"}},

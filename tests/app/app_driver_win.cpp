@@ -223,6 +223,24 @@ BOOL CALLBACK CollectItem(HWND window, LPARAM out) {
   return TRUE;
 }
 
+struct PopupSearch {
+  DWORD processId;
+  HWND popup;
+};
+
+BOOL CALLBACK FindShownPopup(HWND window, LPARAM out) {
+  PopupSearch* search = reinterpret_cast<PopupSearch*>(out);
+  char name[64] = {};
+  GetClassNameA(window, name, sizeof(name));
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner != search->processId || !IsWindowVisible(window) ||
+      lstrcmpiA(name, "ORVAppMenuPopup") != 0)
+    return TRUE;
+  search->popup = window;
+  return FALSE;
+}
+
 }  // namespace
 
 std::vector<AppItem> AppItemsOf(HWND window) {
@@ -234,8 +252,10 @@ std::vector<AppItem> AppItemsOf(HWND window) {
 }
 
 HWND FindAppPopup(DWORD processId) {
-  HWND popup = FindAppWindow("ORVAppMenuPopup", processId);
-  return popup && IsWindowVisible(popup) ? popup : nullptr;
+  // A closed popup may keep its hidden window: only a shown one counts.
+  PopupSearch search = {processId, nullptr};
+  EnumWindows(FindShownPopup, LPARAM(&search));
+  return search.popup;
 }
 
 std::string CentreText(const RECT& r) {

@@ -73,7 +73,8 @@ TEST(ProgramCommands, EveryIdOnceAndEveryReferenceRegistered) {
   for (const ProgramCommandSpec* spec : AllSpecs()) {
     EXPECT_EQ(spec->kind == kItemMenu, spec->data == CommandData::kEntries ||
                                            spec->data == CommandData::kOwnerEntries ||
-                                           spec->data == CommandData::kProfileEntries)
+                                           spec->data == CommandData::kProfileEntries ||
+                                           spec->data == CommandData::kSendToEntries)
         << spec->id;
     if (spec->data == CommandData::kStandsFor) {
       EXPECT_TRUE(registered(spec->standsFor)) << spec->id;

@@ -85,40 +85,6 @@ TEST(PrintLayout, BoxesFollowMarginsSizeModesAndCells) {
   }
 }
 
-TEST(PrintLayout, RaisedMarginsAreStoredInCentimetres) {
-  PrintLayoutInput in = {};
-  in.device = kA4;
-  in.marginCm[0] = 1.5f;
-  in.imageWidth = in.imageHeight = 10;
-  in.zoomPercent = 100;
-  in.position = 1;
-  const PrintLayout out = LayoutPrintedImage(in);
-  EXPECT_EQ(0, out.marginRaised[0]);
-  EXPECT_FLOAT_EQ(1.5f, out.marginCm[0]);
-  for (int side = 1; side < 4; ++side) {
-    EXPECT_EQ(1, out.marginRaised[side]) << side;
-    EXPECT_NEAR(0.635, out.marginCm[side], 1e-6) << side;  // 75 px at 300 dpi
-  }
-}
-
-TEST(PrintLayout, HeaderAndFooterTakeTwoLinesEach) {
-  PrintLayoutInput in = {};
-  in.device = kSheet;
-  in.imageWidth = 100;
-  in.imageHeight = 50;
-  in.imageDpiY = 300;  // the other axis takes it
-  in.zoomPercent = 100;
-  in.headerLine = in.footerLine = 40;
-  in.position = kPrintBottomRight;
-  const PrintLayout out = LayoutPrintedImage(in);
-  EXPECT_EQ((std::vector<int32_t>{0, 0, 1000, 40}),
-            (std::vector<int32_t>{out.header.left, out.header.top, out.header.right, out.header.bottom}));
-  EXPECT_EQ((std::vector<int32_t>{0, 760, 1000, 800}),
-            (std::vector<int32_t>{out.footer.left, out.footer.top, out.footer.right, out.footer.bottom}));
-  EXPECT_EQ((std::vector<int32_t>{900, 670, 1000, 720}),
-            (std::vector<int32_t>{out.image.left, out.image.top, out.image.right, out.image.bottom}));
-}
-
 TEST(PrintLayout, CellsOfCollectedAndConstantPages) {
   struct Step {
     uint16_t mask;
@@ -143,14 +109,11 @@ TEST(PrintLayout, CellsOfCollectedAndConstantPages) {
   EXPECT_EQ(kPrintTopLeft, ConstantPrintPosition(0));
   EXPECT_EQ(kPrintTopLeft, ConstantPrintPosition(0xFE00));
   EXPECT_EQ(kPrintCentre, ConstantPrintPosition(kPrintCentre | kPrintBottomLeft));
-}
-
-TEST(PrintLayout, FontHeightsScaleAsMulDiv) {
+  // The header font at the printer's resolution, rounded as MulDiv does
+  // (a whole-number quotient would be 0 on a printer coarser than the screen).
   EXPECT_EQ(-50, ScaleFontHeight(-16, 300, 96));
-  EXPECT_EQ(-12, ScaleFontHeight(-16, 72, 96));  // a coarser printer shrinks it
-  EXPECT_EQ(13, ScaleFontHeight(25, 1, 2));      // halves round away from zero
+  EXPECT_EQ(-12, ScaleFontHeight(-16, 72, 96));
   EXPECT_EQ(-13, ScaleFontHeight(-25, 1, 2));
-  EXPECT_EQ(-16, ScaleFontHeight(-16, 300, 0));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "app/profiles/settings_store.h"
 #include "framework/settings/data_folder.h"
 #include "tests/app/app_driver_win.h"
+#include "tests/app/running_app_win.h"
 #include "tests/app/profiles/profile_test_records.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/test_printer_win.h"
@@ -23,7 +24,6 @@
 namespace {
 
 constexpr uint16_t kPrintButton = 3480;
-const char kBusyText[] = "currently busy";
 
 std::string InputImage(const char* name) { return TestOutputPath("inputs\\" + std::string(name)); }
 
@@ -73,32 +73,12 @@ bool FindOnScreen(uint32_t rgb, POINT* at) {
   return false;
 }
 
-struct ItemSearch {
-  int id;
-  HWND found;
-};
-
-BOOL CALLBACK FindItem(HWND window, LPARAM out) {
-  ItemSearch* search = reinterpret_cast<ItemSearch*>(out);
-  char name[64] = {};
-  GetClassNameA(window, name, sizeof(name));
-  if (lstrcmpiA(name, "ORVAppUIItem") == 0 && GetDlgCtrlID(window) == search->id &&
-      IsWindowVisible(window)) {
-    search->found = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
 // What a toolbar button shows: its image in colour while its command is
 // enabled, greyed while it is not.
 std::vector<uint32_t> ButtonPixels(HWND main, int id) {
-  ItemSearch search = {id, nullptr};
-  EnumChildWindows(main, FindItem, LPARAM(&search));
-  if (!search.found) return {};
-  RECT r;
-  GetWindowRect(search.found, &r);
-  return ScreenPixels(r);
+  for (const AppItem& item : AppItemsOf(main))
+    if (item.id == id) return ScreenPixels(item.rect);
+  return {};
 }
 
 bool Painted(const std::vector<uint32_t>& pixels) {
@@ -126,10 +106,6 @@ class PrintingE2E : public ::testing::Test {
     InitProgramRecords();
     DeleteFileA(Port().c_str());
   }
-  void TearDown() override {
-    if (app_.hProcess) Quit();
-    KillApp(&app_);
-  }
 
   void Store(const std::vector<ProfileRecord>& profiles) {
     for (const ProfileRecord& p : profiles) ASSERT_GE(AppendProfile(&p), 0) << p.szName;
@@ -148,41 +124,7 @@ class PrintingE2E : public ::testing::Test {
   }
   size_t Ticks() { return ListFiles(root_ + "\\ticks").size(); }
 
-  void Start() {
-    app_ = StartApp("");
-    ASSERT_TRUE(WaitFor([&] {
-      main_ = FindAppWindow("ORVWindow", app_.dwProcessId, "Brightwarden");
-      return main_ && IsWindowVisible(main_);
-    }, 15000)) << "the main window did not show";
-  }
-
-  void Quit() {
-    AppProcess quit = StartApp("-QUIT");
-    WaitExit(&quit, 10000, true);
-    EXPECT_EQ(0, WaitExit(&app_, 15000));
-    app_ = AppProcess();
-  }
-
-  // A second start with -EXECUTE; `done` says when the run is over. A run
-  // that found the instance still finishing the one before is dismissed
-  // with its busy note and started again.
-  template <class Done>
-  void Execute(const char* profile, Done done) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      AppProcess second = StartApp(std::string("-EXECUTE \"") + profile + "\"");
-      ASSERT_EQ(0, WaitExit(&second, 15000, true)) << profile;
-      HWND busy = nullptr;
-      ASSERT_TRUE(WaitFor([&] {
-        busy = FindBox(app_.dwProcessId);
-        if (busy && BoxText(busy).find(kBusyText) == std::string::npos) busy = nullptr;
-        return busy || done();
-      }, 20000)) << profile << " did not end";
-      if (!busy) return;
-      PressOk(busy);
-      WaitFor([&] { return FindBox(app_.dwProcessId) == nullptr; }, 5000);
-    }
-    ADD_FAILURE() << profile << ": the instance stayed busy";
-  }
+  void Start() { ASSERT_TRUE(program_.Start()) << "the main window did not show"; }
 
   // The printer's file once its job is complete, moved to the test's folder.
   void TakeJob(const char* name) {
@@ -190,23 +132,12 @@ class PrintingE2E : public ::testing::Test {
       return FileExists(Port()) && ReadFileText(Port()).find("%%EOF") != std::string::npos;
     }, 20000)) << name << ": no complete job";
     const std::string kept = root_ + "\\" + name;
-    ASSERT_TRUE(WaitFor([&] { return MoveFileExA(Port().c_str(), kept.c_str(), MOVEFILE_REPLACE_EXISTING) != 0; },
-                        5000));
+    ASSERT_TRUE(WaitFor([&] {
+      return MoveFileExA(Port().c_str(), kept.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+    }, 5000));
   }
 
-  // The error box a run ends with, closed.
-  std::string TakeBox() {
-    HWND box = nullptr;
-    EXPECT_TRUE(WaitFor([&] { return (box = FindBox(app_.dwProcessId)) != nullptr; }, 20000));
-    if (!box) return "";
-    const std::string text = BoxText(box);
-    PressOk(box);
-    WaitFor([&] { return FindBox(app_.dwProcessId) == nullptr; }, 5000);
-    return text;
-  }
-
-  AppProcess app_;
-  HWND main_ = nullptr;
+  CRunningApp program_;
   std::string root_, data_;
 };
 
@@ -220,7 +151,7 @@ TEST_F(PrintingE2E, CollectedRunsShareOnePage) {
   Store({collect, Tick()});
   Start();
   for (size_t run = 1; run <= 3; ++run) {
-    Execute("Collect", [&] { return Ticks() == run; });
+    program_.Execute("Collect", [&] { return Ticks() == run; });
     if (run < 3) {
       EXPECT_FALSE(FileExists(Port())) << "the page was printed after run " << run;
     }
@@ -241,7 +172,7 @@ TEST_F(PrintingE2E, HeaderAndFooterAreExpandedAboveAndBelowTheImage) {
   gOptions.iPrtNumber = 7;
   ASSERT_TRUE(SerializeOptions(1));
   Start();
-  Execute("Header", [&] { return FileExists(Port()); });
+  program_.Execute("Header", [&] { return FileExists(Port()); });
   TakeJob("header.ps");
 }
 
@@ -256,12 +187,12 @@ TEST_F(PrintingE2E, DraggedSelectionPrintsThroughTheSystemProfile) {
   ASSERT_TRUE(SerializeOptions(1));
   Start();
   std::vector<uint32_t> disabled;
-  ASSERT_TRUE(WaitFor([&] { return Painted(disabled = ButtonPixels(main_, kPrintButton)); }, 5000))
+  ASSERT_TRUE(WaitFor([&] { return Painted(disabled = ButtonPixels(program_.Main(), kPrintButton)); }, 5000))
       << "no Print button";
-  Execute("Open", [&] { return GetWindowTextLengthA(main_) > int(sizeof("Brightwarden")); });
+  program_.Execute("Open", [&] { return GetWindowTextLengthA(program_.Main()) > int(sizeof("Brightwarden")); });
   // With an image, Print waits only for the printer list, which ends on its
   // own thread: nothing else happens before the button changes.
-  ASSERT_TRUE(WaitFor([&] { return ButtonPixels(main_, kPrintButton) != disabled; }, 10000))
+  ASSERT_TRUE(WaitFor([&] { return ButtonPixels(program_.Main(), kPrintButton) != disabled; }, 10000))
       << "Print stayed disabled";
   ASSERT_TRUE(Xdotool("search --onlyvisible --name ^Brightwarden windowfocus --sync"));
   POINT origin = {};
@@ -274,7 +205,7 @@ TEST_F(PrintingE2E, DraggedSelectionPrintsThroughTheSystemProfile) {
   ASSERT_TRUE(Xdotool("mousemove " + from + " mousedown 1 mousemove " + to + " sleep 0.2 mouseup 1"));
   ASSERT_TRUE(Xdotool("search --onlyvisible --name ^Brightwarden windowfocus --sync key ctrl+p"));
   TakeJob("selection.ps");
-  Quit();
+  program_.Quit();
   ProfileRecord stored;
   ASSERT_TRUE(SerializeProfile(0, kSysProfileSection, -1, &stored));
   for (float margin : stored.fDPMargin) {
@@ -287,14 +218,14 @@ TEST_F(PrintingE2E, ErrorsNameTheirCauseAndTheNextPrintWorks) {
          PrintProfile("Bad", "quadrants.png", "BW-Bad"),
          PrintProfile("Good", "quadrants.png", "BW-PS")});
   Start();
-  Execute("Unknown", [&] { return FindBox(app_.dwProcessId) != nullptr; });
-  EXPECT_EQ("The image could not be printed!\nNo printer selected.", TakeBox());
+  program_.Execute("Unknown", [&] { return program_.HasBox(); });
+  EXPECT_EQ("The image could not be printed!\nNo printer selected.", program_.TakeBox());
   EXPECT_FALSE(FileExists(Port()));
-  Execute("Bad", [&] { return FindBox(app_.dwProcessId) != nullptr; });
-  EXPECT_EQ("The image could not be printed!\nUnable to access the printer.", TakeBox());
-  Execute("Good", [&] { return FileExists(Port()); });
+  program_.Execute("Bad", [&] { return program_.HasBox(); });
+  EXPECT_EQ("The image could not be printed!\nUnable to access the printer.", program_.TakeBox());
+  program_.Execute("Good", [&] { return FileExists(Port()); });
   TakeJob("good.ps");
-  EXPECT_EQ(nullptr, FindBox(app_.dwProcessId));
+  EXPECT_FALSE(program_.HasBox());
 }
 
 }  // namespace

@@ -1,0 +1,94 @@
+// A file handed to a SendTo item the way the shell hands it: a data object
+// for the file, dropped on the item's own drop target. Nothing is copied
+// or started here; what happens to the file is the target's business.
+#include <windows.h>
+#include <shlobj.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "app/mainwindow/main_window_win.h"
+#include "app/sendto/send_to_list_win.h"
+#include "app/sendto/send_to_win.h"
+
+namespace {
+
+// Copy and link only: a target that would move the file away from under
+// the user is not offered the chance.
+constexpr DWORD kOfferedEffects = DROPEFFECT_COPY | DROPEFFECT_LINK;
+
+template <class T>
+struct Released {
+  T* p = nullptr;
+  Released() = default;
+  ~Released() {
+    if (p) p->Release();
+  }
+  Released(const Released&) = delete;
+  Released& operator=(const Released&) = delete;
+  void** Out() { return reinterpret_cast<void**>(&p); }
+};
+
+struct ItemList {
+  LPITEMIDLIST p = nullptr;
+  ItemList() = default;
+  ~ItemList() { CoTaskMemFree(p); }
+  ItemList(const ItemList&) = delete;
+  ItemList& operator=(const ItemList&) = delete;
+};
+
+IDataObject* DataObjectFor(const char* path) {
+  const int chars = MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);
+  if (chars <= 0) return nullptr;
+  wchar_t* wide = static_cast<wchar_t*>(calloc(size_t(chars), sizeof(wchar_t)));
+  if (!wide) return nullptr;
+  MultiByteToWideChar(CP_ACP, 0, path, -1, wide, chars);
+  Released<IShellFolder> desktop;
+  ItemList absolute;
+  Released<IShellFolder> parent;
+  IDataObject* data = nullptr;
+  LPCITEMIDLIST child = nullptr;
+  if (SUCCEEDED(SHGetDesktopFolder(&desktop.p)) &&
+      SUCCEEDED(desktop.p->ParseDisplayName(ghwndMain, nullptr, wide, nullptr, &absolute.p,
+                                            nullptr)) &&
+      SUCCEEDED(SHBindToParent(absolute.p, IID_IShellFolder, parent.Out(), &child)) &&
+      FAILED(parent.p->GetUIObjectOf(ghwndMain, 1, &child, IID_IDataObject, nullptr,
+                                     reinterpret_cast<void**>(&data))))
+    data = nullptr;
+  free(wide);
+  return data;
+}
+
+}  // namespace
+
+int SendFileToShellTarget(const char* path, const char* name) {
+  const HRESULT ole = OleInitialize(nullptr);
+  int result = kShellRefused;
+  const int32_t index = FindSendToEntry(name);
+  if (index >= 0 && gaSendTo[index].iKind == kSendToShellItem && path) {
+    Released<IDataObject> data;
+    data.p = DataObjectFor(path);
+    Released<IShellFolder> folder;
+    Released<IDropTarget> target;
+    LPCITEMIDLIST item = gaSendTo[index].pidl;
+    if (!data.p) {
+      result = kShellNoData;
+    } else if (!(folder.p = BindSendToFolder()) ||
+               FAILED(folder.p->GetUIObjectOf(ghwndMain, 1, &item, IID_IDropTarget, nullptr,
+                                              target.Out()))) {
+      result = kShellNoTarget;
+    } else {
+      const POINTL at = {0, 0};
+      DWORD effect = kOfferedEffects;
+      if (SUCCEEDED(target.p->DragEnter(data.p, MK_LBUTTON, at, &effect)) &&
+          effect != DROPEFFECT_NONE) {
+        effect = kOfferedEffects;
+        if (SUCCEEDED(target.p->Drop(data.p, MK_LBUTTON, at, &effect))) result = kShellDropped;
+      } else {
+        target.p->DragLeave();
+      }
+    }
+  }
+  if (SUCCEEDED(ole)) OleUninitialize();
+  return result;
+}

@@ -1,0 +1,73 @@
+#!/usr/bin/python3
+"""The send tests' input and their independent checks.
+
+  sendto_oracle.py fixtures OUT  the picture the profiles send (120 x 80)
+  sendto_oracle.py list OUT      the send-to list the Windows test read
+                                 (list.txt): 32 names, in Python's own
+                                 case-blind order, the fixed two among them
+  sendto_oracle.py sent OUT      every file a destination received (the
+                                 paths in OUT/*/sent.txt) decodes at the
+                                 picture's size"""
+import glob
+import os
+import sys
+
+from PIL import Image
+
+SIZE = (120, 80)
+
+
+def fixtures(out):
+    folder = os.path.join(out, "inputs")
+    os.makedirs(folder, exist_ok=True)
+    image = Image.new("RGB", SIZE)
+    for y in range(SIZE[1]):
+        for x in range(SIZE[0]):
+            image.putpixel((x, y), (x * 2, y * 3, 255 - x))
+    image.save(os.path.join(folder, "picture.png"))
+    return 0
+
+
+def check_list(out):
+    names = open(os.path.join(out, "list.txt"), encoding="latin-1").read().splitlines()
+    problems = []
+    if len(names) != 32:
+        problems.append(f"{len(names)} entries, want 32")
+    if names != sorted(names, key=str.lower):
+        problems.append(f"not in case-blind order: {names}")
+    for fixed in ("Image Editor", "MS Word"):
+        if fixed not in names:
+            problems.append(f"{fixed!r} missing")
+    for problem in problems:
+        print("FAIL", problem)
+    print("ok   list" if not problems else "")
+    return 1 if problems else 0
+
+
+def check_sent(out):
+    failed = checked = 0
+    for manifest in sorted(glob.glob(os.path.join(out, "*", "sent.txt"))):
+        folder = os.path.dirname(manifest)
+        for name in open(manifest, encoding="latin-1").read().split():
+            path = os.path.join(folder, name)
+            try:
+                with Image.open(path) as image:
+                    image.load()
+                    size = image.size
+            except OSError as error:
+                size = error
+            checked += 1
+            if size != SIZE:
+                print(f"FAIL {path}: {size}, want {SIZE}")
+                failed += 1
+            else:
+                print(f"ok   {path}")
+    if checked == 0:
+        print("FAIL nothing was sent")
+        return 1
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    command, out = sys.argv[1:3]
+    sys.exit({"fixtures": fixtures, "list": check_list, "sent": check_sent}[command](out))
