@@ -1,8 +1,6 @@
 // The later parts' seams, empty until each part fills its own.
 #include "app/mainwindow/clipboard_text_seam.h"
 #include "app/mainwindow/drag_out_seam.h"
-#include "app/mainwindow/still_image_seam.h"
 
 ClipboardTextSeam gClipboardTextSeam = {};
 DragOutSeam gDragOutSeam = {};
-StillImageSeam gStillImageSeam = {};

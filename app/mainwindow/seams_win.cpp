@@ -7,6 +7,7 @@
 #include "app/mainwindow/scanning_seam.h"
 #include "app/mainwindow/script_seam.h"
 #include "app/mainwindow/send_to_seam.h"
+#include "app/mainwindow/still_image_seam.h"
 #include "app/options/options_host_win.h"
 #include "app/script/script_runner_win.h"
 
@@ -18,3 +19,4 @@ ProfileDialogsSeam gProfileDialogsSeam = {nullptr, nullptr, EditProfileOptions, 
 ScanningSeam gScanningSeam = {nullptr, nullptr, nullptr, ShowTwainSourceOptions};
 ScriptSeam gScriptSeam = {RunScriptFile, GetScriptProgressWindow};
 SendToSeam gSendToSeam = {};
+StillImageSeam gStillImageSeam = {};
