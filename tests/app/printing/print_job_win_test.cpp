@@ -1,7 +1,8 @@
 // The spooler's refusals that no printer under Wine produces: the user's
 // cancel of the start of a document (error 1223), another refusal of the
-// start, and a page that cannot start. The spooler table hands out a memory
-// device context and records what the job gave back.
+// start, a page that cannot start, and a document that cannot end. The
+// spooler table hands out a memory device context and records what the job
+// gave back.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@ namespace {
 struct SpoolerLog {
   DWORD startDocError = 0;   // 0: the start succeeds
   DWORD startPageError = 0;
+  bool endDocFails = false;
   int abortDoc = 0, deleteDC = 0, busy = 0;
 };
 SpoolerLog gSpool;
@@ -37,6 +39,10 @@ int WINAPI FailingStartPage(HDC) {
   SetLastError(gSpool.startPageError);
   return SP_ERROR;
 }
+
+int WINAPI Succeeding(HDC) { return 1; }
+
+int WINAPI CountedEndDoc(HDC) { return gSpool.endDocFails ? SP_ERROR : 1; }
 
 HDC WINAPI MemoryDC(LPCSTR, LPCSTR, LPCSTR, const DEVMODEA*) { return CreateCompatibleDC(nullptr); }
 
@@ -57,6 +63,8 @@ class PrintJobRefusals : public ::testing::Test {
     gPrintSpooler.pfnCreateDCA = MemoryDC;
     gPrintSpooler.pfnStartDocA = FailingStartDoc;
     gPrintSpooler.pfnStartPage = FailingStartPage;
+    gPrintSpooler.pfnEndPage = Succeeding;
+    gPrintSpooler.pfnEndDoc = CountedEndDoc;
     gPrintSpooler.pfnAbortDoc = CountedAbortDoc;
     gPrintSpooler.pfnDeleteDC = CountedDeleteDC;
     gProgramHooks.pfnBeginBusy = [](const char*) { ++gSpool.busy; };
@@ -87,20 +95,24 @@ TEST_F(PrintJobRefusals, AFailedStartGivesBackTheJobAndEndsTheBusyDisplay) {
   struct Case {
     const char* what;
     DWORD startDocError, startPageError;
+    bool endDocFails;
     OperationError result;
     int aborted;
   };
   const OperationError refused = OperationCode(OpPrint, ErrPrinterAccess);
   const Case cases[] = {
-      {"cancelled start of document", ERROR_CANCELLED, 0, 0, 0},
-      {"refused start of document", ERROR_ACCESS_DENIED, 0, refused, 0},
-      {"refused page", 0, ERROR_ACCESS_DENIED, refused, 1},
-      {"cancelled page", 0, ERROR_CANCELLED, 0, 1},
+      {"cancelled start of document", ERROR_CANCELLED, 0, false, 0, 0},
+      {"refused start of document", ERROR_ACCESS_DENIED, 0, false, refused, 0},
+      {"refused page", 0, ERROR_ACCESS_DENIED, false, refused, 1},
+      {"cancelled page", 0, ERROR_CANCELLED, false, 0, 1},
+      // The image went onto the page, but the job was lost at its end.
+      {"refused end of document", 0, 0, true, refused, 0},
   };
   for (const Case& c : cases) {
     gSpool = SpoolerLog();
     gSpool.startDocError = c.startDocError;
     gSpool.startPageError = c.startPageError;
+    gSpool.endDocFails = c.endDocFails;
     gbImageChanged = 1;
     ProfileRecord profile = gProfileTemplate;
     snprintf(profile.szDPPrinter, sizeof(profile.szDPPrinter), "TABLE printer");

@@ -85,6 +85,24 @@ TEST(PrintLayout, BoxesFollowMarginsSizeModesAndCells) {
   }
 }
 
+TEST(PrintLayout, AnImageWithoutResolutionTakesTheOtherAxisOrTheScreens) {
+  PrintLayoutInput in = {};
+  in.device = kSheet;
+  in.imageWidth = 100;
+  in.imageHeight = 50;
+  in.screenDpi = 96;
+  in.zoomPercent = 100;
+  in.position = kPrintTopLeft;
+  const int32_t resolutions[][4] = {{0, 150, 200, 100}, {150, 0, 200, 100}, {0, 0, 312, 156}};
+  for (const auto& r : resolutions) {
+    in.imageDpiX = r[0];
+    in.imageDpiY = r[1];
+    const PrintLayout out = LayoutPrintedImage(in);
+    EXPECT_EQ(r[2], out.image.right) << r[0] << " x " << r[1];
+    EXPECT_EQ(r[3], out.image.bottom) << r[0] << " x " << r[1];
+  }
+}
+
 TEST(PrintLayout, CellsOfCollectedAndConstantPages) {
   struct Step {
     uint16_t mask;

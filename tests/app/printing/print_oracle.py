@@ -126,13 +126,33 @@ def cell(flag, area, w, h):
 
 
 def check_collect(folder):
-    page, landscape = render(os.path.join(folder, "collect.ps"))
+    ps = os.path.join(folder, "collect.ps")
+    # Landscape text comes out a letter a line: what counts is the letters.
+    letters = "".join(text_of(ps).split())
+    expect(sorted(letters) == sorted("H0000"), f"collect: the header is not printed once: {letters!r}")
+    page, landscape = render(ps)
     expect(landscape, "collect: a 300 x 200 image prints landscape")
     w, h = 300 * DPI // 150, 200 * DPI // 150
-    area = printable(True)
+    x, y, width, height = printable(True)
+    # The header's band (two lines) is kept free above every image: the
+    # first image shows how high it is.
+    band = next(j for j in range(BORDER, BORDER + 300) if close(page.getpixel((x + 100, j)), QUARTERS[0])) - y
+    expect(20 < band < 300, f"collect: header band of {band} pixels")
+    area = (x, y + band, width, height - band)
     for flag in (1, 16, 256):
-        x, y = cell(flag, area, w, h)
-        check_box(page, f"collect cell {flag}", x, y, w, h)
+        cx, cy = cell(flag, area, w, h)
+        check_box(page, f"collect cell {flag}", cx, cy, w, h)
+
+
+def check_another_printer(folder):
+    w, h = 300 * DPI // 150, 200 * DPI // 150
+    for job in ("first.ps", "other.ps"):
+        page, landscape = render(os.path.join(folder, job))
+        area = printable(landscape)
+        check_box(page, job, int(area[0]), int(area[1]), w, h)
+        # One image a page: the centre cell stays paper.
+        cx, cy = cell(16, area, w, h)
+        expect(is_paper(page.getpixel((cx + w // 2, cy + h // 2))), f"{job}: more than one image")
 
 
 def inked_rows(page, x0, x1, y0, y1):
@@ -173,6 +193,7 @@ def check_good(folder):
 
 CHECKS = {
     "CollectedRunsShareOnePage": check_collect,
+    "APageOpenForAnotherPrinterIsPrintedFirst": check_another_printer,
     "HeaderAndFooterAreExpandedAboveAndBelowTheImage": check_header,
     "DraggedSelectionPrintsThroughTheSystemProfile": check_selection,
     "ErrorsNameTheirCauseAndTheNextPrintWorks": check_good,

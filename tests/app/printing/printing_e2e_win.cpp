@@ -91,9 +91,11 @@ class PrintingE2E : public ::testing::Test {
     InstallProgram();
     const std::string printed = LocalPathToHost(Port());
     ASSERT_EQ("", AddTestPrinter("BW-PS", printed, true));
+    ASSERT_EQ("", AddTestPrinter("BW-PS2", LocalPathToHost(SecondPort()), false));
     ASSERT_EQ("", AddTestPrinter("BW-Bad", "/nonexistent-folder/bw/print.ps", false));
   }
   static std::string Port() { return TestOutputPath("print.ps"); }
+  static std::string SecondPort() { return TestOutputPath("print2.ps"); }
 
   void SetUp() override {
     const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -105,6 +107,7 @@ class PrintingE2E : public ::testing::Test {
     ASSERT_TRUE(SetDataFolder(data_.c_str()));
     InitProgramRecords();
     DeleteFileA(Port().c_str());
+    DeleteFileA(SecondPort().c_str());
   }
 
   void Store(const std::vector<ProfileRecord>& profiles) {
@@ -127,13 +130,13 @@ class PrintingE2E : public ::testing::Test {
   void Start() { ASSERT_TRUE(program_.Start()) << "the main window did not show"; }
 
   // The printer's file once its job is complete, moved to the test's folder.
-  void TakeJob(const char* name) {
+  void TakeJob(const char* name, const std::string& port = Port()) {
     ASSERT_TRUE(WaitFor([&] {
-      return FileExists(Port()) && ReadFileText(Port()).find("%%EOF") != std::string::npos;
+      return FileExists(port) && ReadFileText(port).find("%%EOF") != std::string::npos;
     }, 20000)) << name << ": no complete job";
     const std::string kept = root_ + "\\" + name;
     ASSERT_TRUE(WaitFor([&] {
-      return MoveFileExA(Port().c_str(), kept.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+      return MoveFileExA(port.c_str(), kept.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
     }, 5000));
   }
 
@@ -142,11 +145,15 @@ class PrintingE2E : public ::testing::Test {
 };
 
 // Collect mode with the cells top left, centre and bottom right: three runs
-// fill one page, which is printed after the third.
+// fill one page, which is printed after the third. The header is drawn once,
+// when the page opens (its running number taken once), and every image
+// keeps its band free.
 TEST_F(PrintingE2E, CollectedRunsShareOnePage) {
   ProfileRecord collect = PrintProfile("Collect", "quadrants.png", "BW-PS");
   collect.iDPPosMode = 1;
   collect.iDPPrtPos[1] = 1 | 16 | 256;
+  collect.iDPHeader = 1;
+  snprintf(collect.szDPHeader[0], kHeaderTextChars, "H %%N");
   ChainTick(&collect);
   Store({collect, Tick()});
   Start();
@@ -157,6 +164,25 @@ TEST_F(PrintingE2E, CollectedRunsShareOnePage) {
     }
   }
   TakeJob("collect.ps");
+}
+
+// A collected page waiting for more images is printed as it is when an
+// image for another printer comes; that image starts a job of its own.
+TEST_F(PrintingE2E, APageOpenForAnotherPrinterIsPrintedFirst) {
+  ProfileRecord first = PrintProfile("First", "quadrants.png", "BW-PS");
+  first.iDPPosMode = 1;
+  first.iDPPrtPos[1] = 1 | 16 | 256;
+  ChainTick(&first);
+  ProfileRecord other = PrintProfile("Other", "quadrants.png", "BW-PS2");
+  other.iDPPosMode = 1;
+  other.iDPPrtPos[1] = 1;
+  Store({first, other, Tick()});
+  Start();
+  program_.Execute("First", [&] { return Ticks() == 1; });
+  EXPECT_FALSE(FileExists(Port()));
+  program_.Execute("Other", [&] { return FileExists(SecondPort()); });
+  TakeJob("first.ps");
+  TakeJob("other.ps", SecondPort());
 }
 
 // Constant mode with margins 0, a header and a footer: the page is printed
