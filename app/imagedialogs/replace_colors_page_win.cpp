@@ -87,14 +87,17 @@ void FillColor(HDC dc, const RECT& r, const ColorEntry& color) {
   FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWTEXT));
 }
 
-// "All colours except this one": a red cross over the old colour.
+// "All colours except this one": a red cross over the middle of the old
+// colour, as wide as the swatch is high so that it reads as a cross.
 void DrawCross(HDC dc, const RECT& r) {
+  const int size = r.bottom - r.top;
+  const int left = (r.left + r.right - size) / 2;
   HPEN pen = CreatePen(PS_SOLID, 2, kCrossColor);
   HGDIOBJ before = SelectObject(dc, pen);
-  MoveToEx(dc, r.left + 2, r.top + 2, nullptr);
-  LineTo(dc, r.right - 2, r.bottom - 2);
-  MoveToEx(dc, r.right - 3, r.top + 2, nullptr);
-  LineTo(dc, r.left + 1, r.bottom - 2);
+  MoveToEx(dc, left + 1, r.top + 1, nullptr);
+  LineTo(dc, left + size - 1, r.bottom - 1);
+  MoveToEx(dc, left + size - 2, r.top + 1, nullptr);
+  LineTo(dc, left, r.bottom - 1);
   SelectObject(dc, before);
   DeleteObject(pen);
 }
@@ -107,7 +110,7 @@ void DrawPair(HWND page, const ProfileRecord& profile, const DRAWITEMSTRUCT* ite
   FillRect(item->hDC, &r, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
   const int split = r.left + int(SendMessageA(List(page), LVM_GETCOLUMNWIDTH, 0, 0));
   const int second = int(SendMessageA(List(page), LVM_GETCOLUMNWIDTH, 1, 0));
-  const int inset = (r.bottom - r.top) / 6 + 1;
+  const int inset = (r.bottom - r.top) / 8 + 1;
   const RECT oldRect = {r.left + inset, r.top + inset, split - inset, r.bottom - inset};
   const RECT newRect = {split + inset, r.top + inset, split + second - inset, r.bottom - inset};
   FillColor(item->hDC, oldRect, profile.rgbICCol1[row]);

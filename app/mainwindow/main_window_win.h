@@ -22,6 +22,9 @@ constexpr UINT MSG_REFRESH_TRAY = 33793;
 constexpr UINT MSG_QUIT_PROGRAM = 33797;
 constexpr UINT MSG_SENDTO_OPENS_POPUP = 33800;
 
+// lParam of Undo (3420) from a dialog that redraws the view itself.
+constexpr LPARAM kStepBackQuietly = 0x10000000;
+
 extern char gszHelpTopic[260];
 extern HWND ghwndMain;
 

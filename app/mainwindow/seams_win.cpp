@@ -1,5 +1,6 @@
 // The later parts' seams that name Windows types, empty until each part
 // fills its own.
+#include "app/imagedialogs/operation_dialogs_win.h"
 #include "app/mainwindow/drawing_tools_seam.h"
 #include "app/mainwindow/image_dialogs_seam.h"
 #include "app/mainwindow/printing_seam.h"
@@ -12,7 +13,8 @@
 #include "app/script/script_runner_win.h"
 
 DrawingToolsSeam gDrawingToolsSeam = {};
-ImageDialogsSeam gImageDialogsSeam = {};
+ImageDialogsSeam gImageDialogsSeam = {AdjustColorsCommandDialog, ConfirmReplaceColors,
+                                      ConfirmResizeImage, ConfirmRotateAngle};
 PrintingSeam gPrintingSeam = {ShowPrintOptions, nullptr, nullptr, nullptr};
 ProfileDialogsSeam gProfileDialogsSeam = {nullptr, nullptr, EditProfileOptions, CreateProfileOptions,
                                           nullptr};

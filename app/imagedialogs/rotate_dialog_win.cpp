@@ -1,0 +1,73 @@
+// Rotate Image (5008): one angle, kept for the next opening.
+#include "app/imagedialogs/image_pages_win.h"
+#include "app/imagedialogs/operation_dialogs_win.h"
+#include "app/startup/program_hooks.h"
+#include "framework/app/app_win.h"
+#include "framework/ui/dialog_helpers_win.h"
+
+namespace {
+
+constexpr int kRotateDialog = 5008;
+constexpr int kAngleEdit = 1115;
+constexpr int kHelpButton = 9;
+constexpr UINT kOpenHelpMessage = 32771;
+constexpr int kNumberErrorText = 10000;
+constexpr char kHelpTopic[] = "Image_Manipulation.htm";
+
+float gfRotateAngle = 0.0f;
+
+bool AngleFieldEmpty(HWND dialog) { return GetWindowTextLengthA(GetDlgItem(dialog, kAngleEdit)) == 0; }
+
+// An empty angle is a Cancel; one that is no number keeps the dialog open.
+void OnOk(HWND dialog) {
+  if (AngleFieldEmpty(dialog)) {
+    EndDialog(dialog, IDCANCEL);
+    return;
+  }
+  const double angle = GetDlgItemDouble(dialog, kAngleEdit, -360, 360, true);
+  if (ShowFieldError(kNumberErrorText, dialog, kAngleEdit)) return;
+  gfRotateAngle = float(angle);
+  EndDialog(dialog, IDOK);
+}
+
+INT_PTR CALLBACK RotateProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      PrepareDialog(dialog);
+      SetDlgItemDouble(dialog, kAngleEdit, gfRotateAngle);
+      FocusDlgItem(dialog, kAngleEdit);
+      return FALSE;
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) != WA_INACTIVE && gProgramHooks.pfnSetHelpTopic)
+        gProgramHooks.pfnSetHelpTopic(kHelpTopic);
+      return FALSE;
+    case WM_DPICHANGED: {
+      SetDialogFont(dialog, HIWORD(wParam));
+      const RECT* r = reinterpret_cast<const RECT*>(lParam);
+      SetWindowPos(dialog, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      return TRUE;
+    }
+    case WM_COMMAND:
+      switch (LOWORD(wParam)) {
+        case IDOK: OnOk(dialog); return TRUE;
+        case IDCANCEL: EndDialog(dialog, IDCANCEL); return TRUE;
+        case kHelpButton:
+          if (gProgramHooks.pfnGetMainWindow)
+            PostMessageA(static_cast<HWND>(gProgramHooks.pfnGetMainWindow()), kOpenHelpMessage, 0, 0);
+          return TRUE;
+      }
+      break;
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+INT_PTR RotateImageDialog(float* angle) {
+  HWND owner = gProgramHooks.pfnGetMainWindow ? static_cast<HWND>(gProgramHooks.pfnGetMainWindow())
+                                              : GetActiveWindow();
+  const INT_PTR result = gApp.RunModalDialog(owner, kRotateDialog, RotateProc, 0);
+  if (result == IDOK) *angle = gfRotateAngle;
+  return result;
+}
