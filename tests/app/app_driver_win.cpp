@@ -234,8 +234,11 @@ BOOL CALLBACK FindShownPopup(HWND window, LPARAM out) {
   GetClassNameA(window, name, sizeof(name));
   DWORD owner = 0;
   GetWindowThreadProcessId(window, &owner);
+  RECT rect = {};
+  GetWindowRect(window, &rect);
+  // Besides the open popup the program may keep shown ones of no size.
   if (owner != search->processId || !IsWindowVisible(window) ||
-      lstrcmpiA(name, "ORVAppMenuPopup") != 0)
+      lstrcmpiA(name, "ORVAppMenuPopup") != 0 || rect.right <= rect.left)
     return TRUE;
   search->popup = window;
   return FALSE;

@@ -28,10 +28,6 @@ constexpr char kDiscardText[] = "The current image will be discarded!\nDo you wa
 
 std::string Host(const std::string& path) { return LocalPathToHost(path); }
 
-std::string Center(const RECT& r) {
-  return std::to_string((r.left + r.right) / 2) + " " + std::to_string((r.top + r.bottom) / 2);
-}
-
 bool Oracle(const std::string& arguments) {
   return RunUnix("/usr/bin/python3 " + Host(TestSourcePath("app/imagedialogs/dialogs_oracle.py")) +
                  " " + arguments);
@@ -103,43 +99,6 @@ std::string Text(HWND parent, int id) {
   return text;
 }
 
-struct FindByClass {
-  const char* className;
-  HWND found;
-};
-
-BOOL CALLBACK FindChildOfClass(HWND window, LPARAM lParam) {
-  FindByClass* search = reinterpret_cast<FindByClass*>(lParam);
-  char name[64] = {};
-  GetClassNameA(window, name, sizeof(name));
-  if (lstrcmpiA(name, search->className) != 0 || !IsWindowVisible(window)) return TRUE;
-  search->found = window;
-  return FALSE;
-}
-
-HWND ChildOfClass(HWND parent, const char* className) {
-  FindByClass search = {className, nullptr};
-  EnumChildWindows(parent, FindChildOfClass, LPARAM(&search));
-  return search.found;
-}
-
-// The framework's message box among the process's dialogs: it has a heading.
-struct BoxSearch {
-  DWORD processId;
-  HWND box;
-};
-
-BOOL CALLBACK FindMessageBox(HWND window, LPARAM lParam) {
-  BoxSearch* search = reinterpret_cast<BoxSearch*>(lParam);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  if (pid == search->processId && IsWindowVisible(window) && GetDlgItem(window, 50108)) {
-    search->box = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
 // A window of one colour on the screen, painted by a thread of its own so
 // that it repaints while the test waits.
 class CColorWindow {
@@ -199,7 +158,7 @@ class ImageDialogsE2E : public ::testing::Test {
   void TearDown() override {
     if (main_) PostMessageA(main_, WM_CLOSE, 0, 0);
     for (int i = 0; i < 50 && app_.hProcess; ++i) {
-      if (HWND box = MessageBox()) PostMessageA(box, WM_COMMAND, BoxText(box) == kDiscardText ? IDYES : IDOK, 0);
+      if (HWND box = FindAppBox(app_.dwProcessId)) PostMessageA(box, WM_COMMAND, BoxText(box) == kDiscardText ? IDYES : IDOK, 0);
       if (WaitForSingleObject(app_.hProcess, 100) == WAIT_OBJECT_0) break;
     }
     KillApp(&app_);
@@ -221,7 +180,7 @@ class ImageDialogsE2E : public ::testing::Test {
   void Open(const std::string& path) {
     const RECT frame = ScreenRect(main_);
     ASSERT_TRUE(RunUnix("/usr/bin/python3 " + Host(TestSourcePath("app/mainwindow/xdnd_drop.py")) +
-                        " " + Center(frame) + " " + Host(path)));
+                        " " + CentreText(frame) + " " + Host(path)));
     const std::string name = path.substr(path.rfind('\\') + 1);
     ASSERT_TRUE(WaitFor([&] {
       const std::string title = Title(main_);
@@ -252,12 +211,6 @@ class ImageDialogsE2E : public ::testing::Test {
     return ReadBytes(file);
   }
 
-  HWND MessageBox() {
-    BoxSearch search = {app_.dwProcessId, nullptr};
-    EnumWindows(FindMessageBox, LPARAM(&search));
-    return search.box;
-  }
-
   HWND Dialog(const char* title) {
     HWND dialog = FindAppWindow("#32770", app_.dwProcessId, title);
     return dialog && IsWindowVisible(dialog) ? dialog : nullptr;
@@ -276,58 +229,24 @@ class ImageDialogsE2E : public ::testing::Test {
   void MenuCommand(int menu, int id) {
     HWND popup = nullptr;
     for (int attempt = 0; attempt < 3 && !popup; ++attempt) {
-      ASSERT_TRUE(Xdotool("mousemove " + Center(ItemRect(main_, menu)) + " click 1"));
-      WaitFor([&] { return (popup = OpenPopup()) != nullptr; }, 2000);
+      ASSERT_TRUE(Xdotool("mousemove " + CentreText(ItemRect(main_, menu)) + " click 1"));
+      WaitFor([&] { return (popup = FindAppPopup(app_.dwProcessId)) != nullptr; }, 2000);
     }
     ASSERT_NE(popup, nullptr) << "the menu did not open";
-    ASSERT_TRUE(Xdotool("mousemove " + Center(ItemRect(popup, id)) + " click 1"));
+    ASSERT_TRUE(Xdotool("mousemove " + CentreText(ItemRect(popup, id)) + " click 1"));
   }
-
-  // The menu popup on the screen (the program keeps others hidden or empty).
-  HWND OpenPopup() {
-    struct Search {
-      DWORD processId;
-      HWND found;
-    } search = {app_.dwProcessId, nullptr};
-    EnumWindows([](HWND window, LPARAM lParam) -> BOOL {
-      Search* s = reinterpret_cast<Search*>(lParam);
-      char name[64] = {};
-      GetClassNameA(window, name, sizeof(name));
-      DWORD pid = 0;
-      GetWindowThreadProcessId(window, &pid);
-      RECT r = {};
-      GetWindowRect(window, &r);
-      if (pid != s->processId || lstrcmpiA(name, "ORVAppMenuPopup") != 0 || !IsWindowVisible(window) ||
-          r.right <= r.left)
-        return TRUE;
-      s->found = window;
-      return FALSE;
-    }, LPARAM(&search));
-    return search.found;
-  }
-
   static RECT ItemRect(HWND window, int id) {
-    struct Search {
-      int id;
-      RECT rect;
-    } search = {id, {}};
-    EnumChildWindows(window, [](HWND child, LPARAM lParam) -> BOOL {
-      Search* s = reinterpret_cast<Search*>(lParam);
-      char name[64] = {};
-      GetClassNameA(child, name, sizeof(name));
-      if (lstrcmpiA(name, "ORVAppUIItem") != 0 || GetDlgCtrlID(child) != s->id) return TRUE;
-      GetWindowRect(child, &s->rect);
-      return FALSE;
-    }, LPARAM(&search));
-    return search.rect;
+    for (const AppItem& item : AppItemsOf(window))
+      if (item.id == id) return item.rect;
+    return RECT{};
   }
 
   void Click(HWND parent, int id) {
-    ASSERT_TRUE(Xdotool("mousemove " + Center(ScreenRect(GetDlgItem(parent, id))) + " click 1"));
+    ASSERT_TRUE(Xdotool("mousemove " + CentreText(ScreenRect(GetDlgItem(parent, id))) + " click 1"));
   }
   // Clicks into a field and types over its text.
   void Type(HWND parent, int id, const std::string& text) {
-    ASSERT_TRUE(Xdotool("mousemove " + Center(ScreenRect(GetDlgItem(parent, id))) +
+    ASSERT_TRUE(Xdotool("mousemove " + CentreText(ScreenRect(GetDlgItem(parent, id))) +
                         " click 1 key End shift+Home " + Typing(text)));
   }
   // xdotool's words for typing text, as keys (a "type" would swallow every
@@ -343,7 +262,7 @@ class ImageDialogsE2E : public ::testing::Test {
   // A point of the image view that the dialogs centred on the main window
   // leave free, inside the images here as the view shows them at its centre.
   POINT ViewProbe() {
-    HWND view = ChildOfClass(main_, "BrightwardenAdjustViewClass");
+    HWND view = FindWindowExA(main_, nullptr, "BrightwardenAdjustViewClass", nullptr);
     RECT client = {};
     GetClientRect(view, &client);
     POINT at = {client.right / 2 - 220, client.bottom / 2 - 200};
@@ -406,9 +325,9 @@ TEST_F(ImageDialogsE2E, AdjustColorsPreviewsLiveAndKeepsOneStateAboveTheOriginal
   // Three quick changes and OK at once: the values OK stores are applied.
   const RECT b = ScreenRect(GetDlgItem(page, 1120)), c = ScreenRect(GetDlgItem(page, 1124)),
              g = ScreenRect(GetDlgItem(page, 1125));
-  ASSERT_TRUE(Xdotool("mousemove " + Center(b) + " click 1 key End shift+Home key 3 5 "
-                      "mousemove " + Center(c) + " click 1 key End shift+Home key 2 0 "
-                      "mousemove " + Center(g) + " click 1 key End shift+Home key 1 5 key Return"));
+  ASSERT_TRUE(Xdotool("mousemove " + CentreText(b) + " click 1 key End shift+Home key 3 5 "
+                      "mousemove " + CentreText(c) + " click 1 key End shift+Home key 2 0 "
+                      "mousemove " + CentreText(g) + " click 1 key End shift+Home key 1 5 key Return"));
   ASSERT_TRUE(WaitClosed(dialog));
   const std::vector<uint8_t> adjusted = CopyImage();
   EXPECT_NE(adjusted, original);
@@ -440,13 +359,13 @@ TEST_F(ImageDialogsE2E, AdjustColorsPreviewsLiveAndKeepsOneStateAboveTheOriginal
   page = Page(dialog);
   Type(page, 1127, "x");
   EXPECT_TRUE(WaitFor([&] { return Text(page, 1127) == "x"; }, 5000));
-  EXPECT_FALSE(WaitFor([&] { return MessageBox() != nullptr; }, 600)) << "a box while typing";
+  EXPECT_FALSE(WaitFor([&] { return FindAppBox(app_.dwProcessId) != nullptr; }, 600)) << "a box while typing";
   Click(dialog, IDOK);
   HWND box = nullptr;
-  ASSERT_TRUE(WaitFor([&] { return (box = MessageBox()) != nullptr; }, 10000)) << "no box";
+  ASSERT_TRUE(WaitFor([&] { return (box = FindAppBox(app_.dwProcessId)) != nullptr; }, 10000)) << "no box";
   EXPECT_EQ(BoxText(box), kNumberError);
   PressOk(box);
-  ASSERT_TRUE(WaitFor([&] { return MessageBox() == nullptr; }, 5000));
+  ASSERT_TRUE(WaitFor([&] { return FindAppBox(app_.dwProcessId) == nullptr; }, 5000));
   EXPECT_TRUE(IsWindowVisible(dialog)) << "the dialog closed over an invalid field";
   EXPECT_EQ(SendDlgItemMessageA(page, 1127, EM_GETSEL, 0, 0), MAKELRESULT(0, 1)) << "not selected";
   Click(dialog, IDCANCEL);
@@ -510,7 +429,7 @@ TEST_F(ImageDialogsE2E, ReplaceColorsWithPairsPickedFromTheScreen) {
     ASSERT_NE(edit, nullptr);
     if (!oldRgb) {
       const POINT to = helper.Center();
-      ASSERT_TRUE(Xdotool("mousemove " + Center(ScreenRect(GetDlgItem(edit, 1094))) + " mousedown 1 "
+      ASSERT_TRUE(Xdotool("mousemove " + CentreText(ScreenRect(GetDlgItem(edit, 1094))) + " mousedown 1 "
                           "mousemove 1500 300 mousemove " + std::to_string(to.x) + " " +
                           std::to_string(to.y) + " mouseup 1"));
       EXPECT_TRUE(WaitFor([&] {
@@ -658,7 +577,7 @@ TEST_F(ImageDialogsE2E, ResizeByPercentAndUnitsThenRotateByAnAngle) {
   dialog = WaitDialog("Resize Image");
   page = Page(dialog);
   // The unit list after the width field, chosen with the keyboard.
-  ASSERT_TRUE(Xdotool("mousemove " + Center(ScreenRect(GetDlgItem(page, 1138))) + " click 1 key Tab Up"));
+  ASSERT_TRUE(Xdotool("mousemove " + CentreText(ScreenRect(GetDlgItem(page, 1138))) + " click 1 key Tab Up"));
   EXPECT_TRUE(WaitFor([&] { return Text(page, 1138) == "10.583"; }, 5000)) << Text(page, 1138);
   ASSERT_TRUE(Xdotool("key Up"));
   EXPECT_TRUE(WaitFor([&] { return Text(page, 1138) == "400"; }, 5000)) << Text(page, 1138);
@@ -685,10 +604,10 @@ TEST_F(ImageDialogsE2E, ResizeByPercentAndUnitsThenRotateByAnAngle) {
   Type(dialog, 1115, "abc");
   Click(dialog, IDOK);
   HWND box = nullptr;
-  ASSERT_TRUE(WaitFor([&] { return (box = MessageBox()) != nullptr; }, 10000)) << "no box";
+  ASSERT_TRUE(WaitFor([&] { return (box = FindAppBox(app_.dwProcessId)) != nullptr; }, 10000)) << "no box";
   EXPECT_EQ(BoxText(box), kNumberError);
   PressOk(box);
-  ASSERT_TRUE(WaitFor([&] { return MessageBox() == nullptr; }, 5000));
+  ASSERT_TRUE(WaitFor([&] { return FindAppBox(app_.dwProcessId) == nullptr; }, 5000));
   EXPECT_TRUE(IsWindowVisible(dialog));
 
   // 45 degrees: the image becomes the turned rectangle's bounding box, and
