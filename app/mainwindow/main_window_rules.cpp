@@ -5,7 +5,6 @@
 
 #include "app/mainwindow/command_ids.h"
 #include "app/operations/operation_rules.h"
-#include "framework/app/key_names.h"
 
 namespace {
 
@@ -21,30 +20,6 @@ constexpr uint32_t kStepScan = 1u << 5;
 constexpr uint32_t kStepPrint = 1u << 15;
 
 constexpr int kZoomSteps = 12;
-constexpr unsigned kKeySnapshot = 44;
-
-void Append(char* out, int size, int* used, const char* text) {
-  if (*used >= size - 1) return;
-  int n = snprintf(out + *used, size_t(size - *used), "%s", text);
-  if (n > 0) *used = *used + n < size - 1 ? *used + n : size - 1;
-}
-
-bool SameIgnoringCase(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b) {
-    char x = *a >= 'a' && *a <= 'z' ? char(*a - 32) : *a;
-    char y = *b >= 'a' && *b <= 'z' ? char(*b - 32) : *b;
-    if (x != y) return false;
-  }
-  return *a == *b;
-}
-
-const char* KeyText(unsigned key) {
-  if (key >= unsigned(kKeyNameCount)) return "";
-  const KeyNameRecord& record = gaKeyNames[key];
-  if (record.szChar[0]) return record.szChar;
-  if (record.szLocal[0]) return record.szLocal;
-  return record.pszVirtualKey ? record.pszVirtualKey : "";
-}
 
 }  // namespace
 
@@ -78,25 +53,6 @@ uint16_t SourceStepImage(uint32_t steps) {
   if (steps & kStepPaste) return kCmdPaste;
   if (steps & kStepOpen) return kCmdOpen;
   return kCmdNew;
-}
-
-void FormatHotkeyName(uint16_t hotkey, char* out, int size) {
-  if (!out || size <= 0) return;
-  out[0] = '\0';
-  int used = 0;
-  const unsigned modifiers = HotkeyModifiers(hotkey);
-  // Modifier bits of the word (Alt 1, Ctrl 2, Shift 4, Windows 8), named in
-  // the order Ctrl, Shift, Alt, Windows by their keys' local names.
-  const struct { unsigned bit; unsigned key; } kNamed[] = {{2, 17}, {4, 16}, {1, 18}, {8, 91}};
-  for (const auto& named : kNamed) {
-    if (!(modifiers & named.bit)) continue;
-    Append(out, size, &used, gaKeyNames[named.key].szLocal);
-    Append(out, size, &used, " + ");
-  }
-  const unsigned key = HotkeyKey(hotkey);
-  const char* name = KeyText(key);
-  if (key == kKeySnapshot && SameIgnoringCase(name, "<00>")) name = "Print Screen";
-  Append(out, size, &used, name);
 }
 
 void DragOutFileName(const char* expanded, char* out, int size) {

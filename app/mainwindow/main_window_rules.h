@@ -1,8 +1,8 @@
 #pragma once
 // The main window's decisions that need no window: which commands pass
 // while the program is busy, the progress percentage, the wheel's zoom
-// step, what a tray click does, the image of the profile commands, hotkey
-// words and their names, and the file name of a dragged-out image.
+// step, what a tray click does, the image of the profile commands and the
+// file name of a dragged-out image.
 #include <cstdint>
 
 // A command that arrives while an operation or the capture overlay runs is
@@ -27,13 +27,7 @@ TrayAction DecideTrayAction(uint32_t mouseMessage, int trayClick, int trayAction
 // (with print: Photocopy), else paste, else open, else New.
 uint16_t SourceStepImage(uint32_t steps);
 
-// A hotkey word: key in the low byte, RegisterHotKey modifiers in the high.
-inline unsigned HotkeyModifiers(uint16_t hotkey) { return hotkey >> 8; }
-inline unsigned HotkeyKey(uint16_t hotkey) { return hotkey & 0xFF; }
-// "Ctrl + Shift + P": the modifiers' local names in the order Ctrl, Shift,
-// Alt, Windows, then the key's character, local name or constant name
-// ("Print Screen" for that key when its local name is "<00>"). Into out.
-void FormatHotkeyName(uint16_t hotkey, char* out, int size);
+// Hotkey words and their names: framework/ui/hotkey_names.h.
 
 // The file name a dragged-out image is saved under, from the expanded
 // template: "Brightwarden.opt" when empty; ".opt" appended when its

@@ -33,6 +33,7 @@
 #include "app/view/image_view_win.h"
 #include "framework/app/app_win.h"
 #include "framework/draw/color.h"
+#include "framework/ui/hotkey_names.h"
 #include "framework/ui/value_items_win.h"
 
 char gszHelpTopic[260] = {};
@@ -185,12 +186,12 @@ void RegisterHotkeys(int registerThem, int report) {
   if (!registerThem) return;
   for (int id = 0; id < kHotkeyCount; ++id) {
     const uint16_t hotkey = gOptions.hkHotkey[id].hotkey;
-    if (!hotkey) continue;
+    // A word without a key (Ctrl and Backspace in the field) is kept and
+    // shown, but the system would take it for the modifiers alone.
+    if (!HotkeyKey(hotkey)) continue;
     if (RegisterHotKey(ghwndMain, id, HotkeyModifiers(hotkey), HotkeyKey(hotkey)) || !report)
       continue;
-    char name[260];
-    FormatHotkeyName(hotkey, name, sizeof(name));
-    ShowProgramBox(kHotkeyFailedText, kBoxIconExclamation | kBoxOk, name);
+    ShowProgramBox(kHotkeyFailedText, kBoxIconExclamation | kBoxOk, GetHotkeyName(hotkey));
   }
 }
 

@@ -9,6 +9,7 @@
 #include "framework/draw/font_cache_win.h"
 #include "framework/draw/icon_list_win.h"
 #include "framework/draw/memory_dc_win.h"
+#include "framework/ui/list_item_win.h"
 #include "framework/ui/menu_item_win.h"
 #include "framework/ui/value_items_win.h"
 
@@ -19,13 +20,14 @@ CUIItem* CreateUIItem(int kind, void* callerObject) {
     case kItemMenu: return new CMenu;
     case kItemSeparator: return new CSeparator;
     case kItemTree: return new CTree;
+    case kItemList: return new CList;
     case kItemSlider: return new CSlider;
     case kItemBrushSize: return new CBrushSize;
     case kItemColor: return new CColor;
     case kItemPalette: return new CPalette;
     case kItemCallerObject: return static_cast<CUIItem*>(callerObject);
   }
-  return nullptr;  // lists come with their own item class
+  return nullptr;
 }
 
 void CButton::Paint(HDC dc, const RECT& client) {

@@ -105,5 +105,5 @@ bool RegisterUIItemClass(HINSTANCE instance);
 CUIItem* ItemFromWindow(HWND window);
 
 // The item object for a command kind; kind 99 gives the caller's object,
-// kinds without an item class (6 until lists exist, 7, 8, unknown) none.
+// kinds without an item class (7, 8, unknown) none.
 CUIItem* CreateUIItem(int kind, void* callerObject);

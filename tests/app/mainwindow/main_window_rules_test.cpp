@@ -5,7 +5,6 @@
 
 #include "app/mainwindow/command_ids.h"
 #include "app/mainwindow/main_window_rules.h"
-#include "framework/app/key_names.h"
 
 namespace {
 
@@ -67,30 +66,6 @@ TEST(MainWindowRules, ProfileImageFollowsTheSourceStep) {
       {0x100887, kCmdNew},  // the built-in template captures
   };
   for (const Case& c : cases) EXPECT_EQ(c.image, SourceStepImage(c.steps)) << std::hex << c.steps;
-}
-
-TEST(MainWindowRules, HotkeyNamesJoinModifiersInTheirOrder) {
-  const struct { unsigned key; const char* local; } names[] = {
-      {17, "Control"}, {16, "Shift"}, {18, "Alt"}, {91, "Super_L"}, {'P', "P"}, {44, "<00>"},
-      {123, "F12"}};
-  for (const auto& n : names) snprintf(gaKeyNames[n.key].szLocal, 32, "%s", n.local);
-  gaKeyNames['P'].szChar[0] = 'P';
-  struct Case { uint16_t hotkey; const char* name; } cases[] = {
-      {0x0650, "Control + Shift + P"},          // Ctrl 2, Shift 4 in the high byte
-      {0x0F50, "Control + Shift + Alt + Super_L + P"},
-      {0x002C, "Print Screen"},                 // its own name, not the layout's "<00>"
-      {0x012C, "Alt + Print Screen"},
-      {0x007B, "F12"},
-      {0x0000, ""},                             // key 0 has no name at all
-  };
-  for (const Case& c : cases) {
-    char out[260];
-    FormatHotkeyName(c.hotkey, out, sizeof(out));
-    EXPECT_STREQ(c.name, out) << std::hex << c.hotkey;
-  }
-  char small[8];
-  FormatHotkeyName(0x0650, small, sizeof(small));
-  EXPECT_STREQ("Control", small);  // cut, still terminated
 }
 
 TEST(MainWindowRules, DraggedOutFilesAlwaysHaveAFormat) {
