@@ -27,35 +27,40 @@ bool ReadBits32(HDC dc, HBITMAP bitmap, int width, int height, uint32_t* out) {
 
 }  // namespace
 
+HICON MakeGreyIconFrom(const ICONINFO& info, HDC dc, COLORREF light, COLORREF shadow) {
+  BITMAP bitmap = {};
+  if (!info.hbmColor || !info.hbmMask || !GetObjectA(info.hbmColor, sizeof(bitmap), &bitmap))
+    return nullptr;
+  int width = bitmap.bmWidth;
+  int height = bitmap.bmHeight;
+  size_t count = size_t(width) * size_t(height);
+  uint32_t* colors = static_cast<uint32_t*>(calloc(count, 4));
+  uint32_t* mask = static_cast<uint32_t*>(calloc(count, 4));
+  HICON result = nullptr;
+  if (colors && mask && ReadBits32(dc, info.hbmColor, width, height, colors) &&
+      ReadBits32(dc, info.hbmMask, width, height, mask)) {
+    GrayBlendPixels(colors, mask, count, light, shadow);
+    BITMAPINFO header = TopDown32Info(width, height);
+    void* target = nullptr;
+    HBITMAP grey = CreateDIBSection(dc, &header, DIB_RGB_COLORS, &target, nullptr, 0);
+    if (grey && target) {
+      memcpy(target, colors, count * 4);
+      ICONINFO greyInfo = {TRUE, 0, 0, info.hbmMask, grey};
+      result = CreateIconIndirect(&greyInfo);
+    }
+    if (grey) DeleteObject(grey);
+  }
+  free(colors);
+  free(mask);
+  return result;
+}
+
 HICON MakeGreyIcon(HICON icon, COLORREF light, COLORREF shadow) {
   ICONINFO info = {};
   if (!GetIconInfo(icon, &info)) return nullptr;
-  HICON result = nullptr;
-  BITMAP bitmap = {};
-  if (info.hbmColor && GetObjectA(info.hbmColor, sizeof(bitmap), &bitmap)) {
-    int width = bitmap.bmWidth;
-    int height = bitmap.bmHeight;
-    size_t count = size_t(width) * size_t(height);
-    uint32_t* colors = static_cast<uint32_t*>(calloc(count, 4));
-    uint32_t* mask = static_cast<uint32_t*>(calloc(count, 4));
-    HDC dc = GetDC(nullptr);
-    if (colors && mask && ReadBits32(dc, info.hbmColor, width, height, colors) &&
-        ReadBits32(dc, info.hbmMask, width, height, mask)) {
-      GrayBlendPixels(colors, mask, count, light, shadow);
-      BITMAPINFO header = TopDown32Info(width, height);
-      void* target = nullptr;
-      HBITMAP grey = CreateDIBSection(dc, &header, DIB_RGB_COLORS, &target, nullptr, 0);
-      if (grey && target) {
-        memcpy(target, colors, count * 4);
-        ICONINFO greyInfo = {TRUE, 0, 0, info.hbmMask, grey};
-        result = CreateIconIndirect(&greyInfo);
-      }
-      if (grey) DeleteObject(grey);
-    }
-    ReleaseDC(nullptr, dc);
-    free(colors);
-    free(mask);
-  }
+  HDC dc = GetDC(nullptr);
+  HICON result = MakeGreyIconFrom(info, dc, light, shadow);
+  ReleaseDC(nullptr, dc);
   if (info.hbmColor) DeleteObject(info.hbmColor);
   if (info.hbmMask) DeleteObject(info.hbmMask);
   return result;
