@@ -193,6 +193,9 @@ class CApp {
   void OnItemMouseMove(CUIItem* item);
   void AddItem(CUIItem* item);
   void RemoveItem(CUIItem* item);
+  // Forgets the window as the hot, pressed or hovered item and as the
+  // place of the last presses (it is going, or hidden with its popup).
+  void ForgetItemWindow(HWND window);
   int GetItemCount() const { return m_aItems.count; }
   CUIItem* GetItemAt(int index) const { return static_cast<CUIItem*>(m_aItems.data[index]); }
 

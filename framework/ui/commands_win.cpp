@@ -119,7 +119,10 @@ void CApp::AddItem(CUIItem* item) { PtrArrayAppend(&m_aItems, item); }
 void CApp::RemoveItem(CUIItem* item) {
   int index = IndexOf(m_aItems, item);
   if (index >= 0) m_aItems.RemoveAt(index);
-  HWND window = item->hwnd;
+  ForgetItemWindow(item->hwnd);
+}
+
+void CApp::ForgetItemWindow(HWND window) {
   if (!window) return;
   if (m_itemMouse.hot == window) m_itemMouse.hot = nullptr;
   if (m_itemMouse.pressed == window) m_itemMouse.pressed = nullptr;

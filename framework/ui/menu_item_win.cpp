@@ -4,11 +4,13 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "framework/app/app_win.h"
 #include "framework/draw/draw_helpers_win.h"
 #include "framework/draw/font_cache_win.h"
 #include "framework/draw/memory_dc_win.h"
+#include "framework/draw/monitors_win.h"
 #include "framework/draw/theme_table.h"
 #include "framework/ui/popup_placement.h"
 
@@ -40,31 +42,15 @@ CMenu* MenuOfPopup(HWND window) {
   return reinterpret_cast<CMenu*>(GetWindowLongPtrA(window, GWLP_USERDATA));
 }
 
-// The part of a horizontal gradient over `full` that falls into `part`.
-void GradientSection(HDC dc, COLORREF a, COLORREF b, const RECT& full, const RECT& part) {
-  RECT section;
-  if (!IntersectRect(&section, &full, &part)) return;
-  double width = double(full.right - full.left);
-  COLORREF from = BlendColor((section.left - full.left) / width, a, b);
-  COLORREF to = BlendColor((section.right - full.left) / width, a, b);
-  DrawGradient(dc, from, to, section, false);
+// Trees and lists make their own windows: they are created as on a bar and
+// placed afterwards.
+bool MakesOwnWindow(const CUIItem* item) {
+  return item->kind == kItemTree || item->kind == kItemList;
 }
 
-// Items ask for the background behind them one by one: paint only what
-// the context lets through.
-void PaintPopupBackground(CMenu* menu, HDC dc, const RECT& client) {
-  RECT wanted;
-  if (GetClipBox(dc, &wanted) == NULLREGION) return;
-  int column = menu ? menu->imageColumn : 0;
-  RECT rest = client;
-  if (column > 0) {
-    RECT strip = {client.left, client.top, client.left + 3 + column, client.bottom};
-    GradientSection(dc, GetThemeColor(36), GetThemeColor(37), strip, wanted);
-    rest.left = strip.right;
-  }
-  RECT fill;
-  if (IntersectRect(&fill, &rest, &wanted)) FillRectColor(dc, fill, GetThemeColor(38));
-  DrawEdge3D(dc, client, true, GetThemeColor(39), GetThemeColor(40));
+void DeleteEntry(CUIItem* item) {
+  item->Destroy();
+  delete item;
 }
 
 }  // namespace
@@ -73,6 +59,7 @@ CMenu::CMenu() { kind = kItemMenu; }
 
 CMenu::~CMenu() {
   if (popupOpen || items.count) ClosePopup();
+  DiscardEntries();
   if (popupWindow && IsWindow(popupWindow)) DestroyWindow(popupWindow);
   popupWindow = nullptr;
 }
@@ -81,8 +68,8 @@ int CMenu::Retarget(uint16_t commandId) {
   if (popupOpen || items.count) ClosePopup();
   CommandRecord* command = gApp.Command(commandId);
   if (!command || !hwnd) return kStatusUnknownCommand;
+  if (commandId != id) SetWindowLongPtrA(hwnd, GWLP_ID, LONG_PTR(commandId));
   id = commandId;
-  SetWindowLongPtrA(hwnd, GWLP_ID, LONG_PTR(commandId));
   createFlags = command->flags;
   intptr_t data = reinterpret_cast<intptr_t>(command->data);
   idList = data == kEntriesFromOwner ? nullptr : static_cast<uint16_t*>(command->data);
@@ -109,6 +96,7 @@ void CMenu::OnLayout(const CommandRecord* command, int) {
 
 void CMenu::OnDestroy() {
   if (popupOpen || items.count) ClosePopup();
+  DiscardEntries();
   if (popupWindow && IsWindow(popupWindow)) DestroyWindow(popupWindow);
   popupWindow = nullptr;
 }
@@ -134,6 +122,8 @@ void CMenu::TrackArrowPart() {
 // A menu in a column of menus (another menu item of the same parent lies
 // five pixels above or below this one) opens beside it, like a sub-menu.
 bool CMenu::IsBesideMenuColumn() const {
+  // A menu opened from code has no item on the screen to stand beside.
+  if (!IsWindowVisible(hwnd)) return false;
   HWND parent = GetParent(hwnd);
   RECT own;
   GetWindowRect(hwnd, &own);
@@ -150,8 +140,7 @@ bool CMenu::IsBesideMenuColumn() const {
 }
 
 int CMenu::OpenPopup(const RECT& anchor) {
-  SetWindowPos(popupWindow, nullptr, anchor.left, anchor.top, 0, 0,
-               SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOZORDER);
+  FollowAnchorMonitor(anchor);
   const CommandRecord* command = GetCommand();
   if (!command) return kStatusUnknownCommand;
   if (!idList) {
@@ -164,18 +153,10 @@ int CMenu::OpenPopup(const RECT& anchor) {
   SendMessageA(parent, MSG_SET_OPEN_POPUP, 0, LPARAM(this));
   bool root = !gApp.GetOpenPopup();
   if (root) gApp.SetOpenPopup(this, 0);
-  for (const uint16_t* entry = idList; *entry != kListEnd; ++entry) {
-    const CommandRecord* entryCommand = gApp.Command(*entry);
-    if (!entryCommand) return kStatusUnknownCommand;
-    CUIItem* item = CreateUIItem(entryCommand->kind, entryCommand->data);
-    if (!item) continue;
-    void* stored = item;
-    if (item->Create(*entry, popupWindow, owner, this) != 0 || items.Append(&stored, 1) < 0) {
-      item->Destroy();
-      delete item;
-      return kStatusItemFailed;
-    }
-  }
+  // Entries kept from an opening of the same list are measured again (texts
+  // and flags may have changed meanwhile); others are made anew.
+  int status = EntriesFit(idList) ? MeasureEntries() : MakeEntries();
+  if (status != 0) return status;
   if (items.count == 0) {
     // Nothing to show: the popup never opened, so nothing may point at it.
     SendMessageA(parent, MSG_SET_OPEN_POPUP, 0, 0);
@@ -191,15 +172,170 @@ int CMenu::OpenPopup(const RECT& anchor) {
   imageColumn = PopupImageColumn(sizes, items.count);
   int contentWidth = PopupContentWidth(sizes, items.count, imageColumn);
   delete[] sizes;
+  int bottom = 0;
+  status = PlaceEntries(contentWidth, &bottom);
+  if (status != 0) return status;
+  PlaceAndShow(anchor, contentWidth + 6, bottom + 3);
+  popupOpen = true;
+  return 0;
+}
+
+// Entries are measured at the DPI of the popup's monitor: the popup goes to
+// the anchor first when that lies on another monitor.
+void CMenu::FollowAnchorMonitor(const RECT& anchor) {
+  if (!popupWindow) return;
+  if (gMonitorLayout.iCount == 0) GetMonitorRects();
+  RECT now, monitor;
+  GetWindowRect(popupWindow, &now);
+  if (GetMonitorRect(anchor.left, anchor.top, &monitor, false) ==
+      GetMonitorRect(now.left, now.top, &monitor, false))
+    return;
+  SetWindowPos(popupWindow, nullptr, anchor.left, anchor.top, 0, 0,
+               SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOZORDER);
+}
+
+// The kept entries were made for this list, and each id still has a
+// command of the kind it had then.
+bool CMenu::EntriesFit(const uint16_t* list) const {
+  if (!keptWhole_) return false;
+  int32_t n = 0;
+  for (const uint16_t* entry = list; *entry != kListEnd; ++entry, ++n) {
+    if (n >= keptIds_.count || keptIds_.data[n].id != *entry) return false;
+    const CommandRecord* command = gApp.Command(*entry);
+    if (!command || command->kind != keptIds_.data[n].kind) return false;
+  }
+  return n == keptIds_.count;
+}
+
+// One item per id, measured but (trees and lists apart) without a window
+// yet: PlaceEntries makes each window at its final rectangle.
+int CMenu::MakeEntries() {
+  DiscardEntries();
+  for (const uint16_t* entry = idList; *entry != kListEnd; ++entry) {
+    const CommandRecord* command = gApp.Command(*entry);
+    if (!command) return kStatusUnknownCommand;
+    KeptId kept = {*entry, uint16_t(command->kind)};
+    if (keptIds_.Append(&kept, 1) < 0) return kStatusItemFailed;
+    CUIItem* item = CreateUIItem(command->kind, command->data);
+    if (!item) continue;
+    void* stored = item;
+    if (items.Append(&stored, 1) < 0) {
+      DeleteEntry(item);
+      return kStatusItemFailed;
+    }
+    if (!MakesOwnWindow(item)) {
+      item->Bind(*entry, owner, this);
+      item->Layout(command, kOrientHorizontal);
+    } else if (item->Create(*entry, popupWindow, owner, this) != 0) {
+      items.RemoveAt(items.count - 1);
+      DeleteEntry(item);
+      return kStatusItemFailed;
+    }
+  }
+  keptWhole_ = true;
+  return 0;
+}
+
+int CMenu::MeasureEntries() {
+  for (int i = 0; i < items.count; ++i) {
+    CUIItem* item = GetEntry(i);
+    const CommandRecord* command = item->GetCommand();
+    if (!command) return kStatusUnknownCommand;
+    item->Layout(command, kOrientHorizontal);
+  }
+  return 0;
+}
+
+// Stacks the entries from y = 3 at x = 3 with the content width: a new
+// entry's window is made right there, a kept one moves only when its
+// rectangle changed (all such moves in one batch). `bottom`: the last y.
+int CMenu::PlaceEntries(int contentWidth, int* bottom) {
+  RECT none = {0, 0, 0, 0};
+  while (placed_.count < items.count)
+    if (placed_.Append(&none, 1) < 0) return kStatusItemFailed;
+  std::vector<int> moved;
   int y = 3;
   for (int i = 0; i < items.count; ++i) {
     CUIItem* item = GetEntry(i);
-    item->SetPosition(3, y, contentWidth, item->height);
-    y += item->height;
+    RECT rect = {3, y, 3 + contentWidth, y + item->height};
+    y = rect.bottom;
+    bool madeHere = !item->hwnd;
+    if (madeHere && item->CreateAt(popupWindow, rect) != 0) {
+      // The entries after it stay unmade: the list goes at the close.
+      keptWhole_ = false;
+      items.RemoveAt(i);
+      DeleteEntry(item);
+      return kStatusItemFailed;
+    }
+    if (!madeHere && !EqualRect(&rect, &placed_.data[i])) {
+      moved.push_back(i);
+    } else {
+      // Measuring set the item's own size: it keeps the window's.
+      item->x = rect.left;
+      item->y = rect.top;
+      item->width = rect.right - rect.left;
+      item->height = rect.bottom - rect.top;
+    }
+    placed_.data[i] = rect;
   }
-  PlaceAndShow(anchor, contentWidth + 6, y + 3);
-  popupOpen = true;
+  *bottom = y;
+  MoveEntries(moved);
   return 0;
+}
+
+// Moves kept entries to their new rectangles in one batch, or one by one
+// when no batch can be had.
+void CMenu::MoveEntries(const std::vector<int>& moved) {
+  if (moved.empty()) return;
+  const UINT how = SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOZORDER;
+  HDWP batch = BeginDeferWindowPos(int(moved.size()));
+  for (int i : moved) {
+    const RECT& r = placed_.data[i];
+    if (batch)
+      batch = DeferWindowPos(batch, GetEntry(i)->hwnd, nullptr, r.left, r.top, r.right - r.left,
+                             r.bottom - r.top, how);
+  }
+  if (batch) EndDeferWindowPos(batch);
+  for (int i : moved) {
+    CUIItem* item = GetEntry(i);
+    const RECT& r = placed_.data[i];
+    if (batch) {
+      item->x = r.left;
+      item->y = r.top;
+      item->width = r.right - r.left;
+      item->height = r.bottom - r.top;
+    } else {
+      item->SetPosition(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    }
+  }
+}
+
+void CMenu::DiscardEntries() {
+  for (int i = items.count - 1; i >= 0; --i) {
+    CUIItem* item = GetEntry(i);
+    items.RemoveAt(i);
+    DeleteEntry(item);
+  }
+  keptIds_.RemoveAll();
+  placed_.RemoveAll();
+  keptWhole_ = false;
+}
+
+// Hidden entries hold no mouse state: the next opening starts as fresh
+// entries would (nothing hot or pressed, a first move counts as one).
+void CMenu::LetEntriesRest() {
+  for (int i = 0; i < items.count; ++i) {
+    CUIItem* item = GetEntry(i);
+    CommandRecord* command = item->GetCommand();
+    if (command) command->flags &= ~(kCommandHot | kCommandPressed);
+    if (item->hwnd && gApp.m_itemMouse.hot == item->hwnd) {
+      TRACKMOUSEEVENT cancel = {sizeof(cancel), TME_CANCEL | TME_LEAVE, item->hwnd, 0};
+      TrackMouseEvent(&cancel);
+    }
+    gApp.ForgetItemWindow(item->hwnd);
+    item->lastMouse = 0;
+    if (item->kind == kItemMenu) static_cast<CMenu*>(item)->overArrow = false;
+  }
 }
 
 void CMenu::PlaceAndShow(const RECT& anchor, int popupWidth, int popupHeight) {
@@ -222,18 +358,14 @@ void CMenu::ClosePopup() {
     sub->ClosePopup();
   }
   if (popupWindow) ShowWindow(popupWindow, SW_HIDE);
-  for (int i = items.count - 1; i >= 0; --i) {
-    CUIItem* item = GetEntry(i);
-    items.RemoveAt(i);
-    item->Destroy();
-    delete item;
-  }
+  if (keptWhole_) LetEntriesRest();
+  else DiscardEntries();
   HWND parent = hwnd ? GetParent(hwnd) : nullptr;
   // The parent forgets this popup so nothing keeps pointing at a closed menu.
   if (parent && reinterpret_cast<CMenu*>(SendMessageA(parent, MSG_GET_OPEN_POPUP, 0, 0)) == this)
     SendMessageA(parent, MSG_SET_OPEN_POPUP, 0, 0);
   if (gApp.GetOpenPopup() == this) gApp.SetOpenPopup(nullptr, 0);
-  if (hwnd) InvalidateRect(hwnd, nullptr, TRUE);
+  if (hwnd && IsWindowVisible(hwnd)) InvalidateRect(hwnd, nullptr, TRUE);
 }
 
 void CMenu::Paint(HDC dc, const RECT& client) {
@@ -283,15 +415,20 @@ void CMenu::Paint(HDC dc, const RECT& client) {
   surface.Flush();
 }
 
+void CMenu::PaintBackground(HDC dc) {
+  RECT client;
+  GetClientRect(popupWindow, &client);
+  if (!background_.CopyTo(dc, client.right, client.bottom, imageColumn))
+    CPopupBackground::Paint(dc, client, imageColumn);
+}
+
 LRESULT CALLBACK MenuPopupWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   CMenu* menu = MenuOfPopup(window);
   switch (message) {
     case WM_PAINT: {
       PAINTSTRUCT paint;
       HDC dc = BeginPaint(window, &paint);
-      RECT client;
-      GetClientRect(window, &client);
-      PaintPopupBackground(menu, dc, client);
+      if (menu) menu->PaintBackground(dc);
       EndPaint(window, &paint);
       gApp.m_bPopupShown = true;
       return 0;
@@ -305,12 +442,10 @@ LRESULT CALLBACK MenuPopupWndProc(HWND window, UINT message, WPARAM wParam, LPAR
       return 0;
     case MSG_GET_OPEN_POPUP:
       return menu ? LRESULT(menu->openSub) : 0;
-    case MSG_PAINT_BACKGROUND: {
-      RECT client;
-      GetClientRect(window, &client);
+    case MSG_PAINT_BACKGROUND:
+      if (!menu) break;
       return PaintBackgroundAt(reinterpret_cast<HDC>(wParam), lParam,
-                               [&](HDC dc) { PaintPopupBackground(menu, dc, client); });
-    }
+                               [menu](HDC dc) { menu->PaintBackground(dc); });
   }
   return DefWindowProcA(window, message, wParam, lParam);
 }

@@ -131,25 +131,51 @@ CommandRecord* CUIItem::GetCommand() const {
   return id == 0xFFFF ? nullptr : gApp.Command(uint16_t(id));
 }
 
-int CUIItem::Dpi() const { return int(hwnd ? GetWindowDpi(hwnd) : 96); }
+int CUIItem::Dpi() const {
+  HWND window = hwnd ? hwnd : popup ? popup->PopupWindow() : nullptr;
+  return int(window ? GetWindowDpi(window) : 96);
+}
 
 int CUIItem::Unit() const { return GetSpaceWidth(Dpi()); }
 
 int CUIItem::Create(uint16_t commandId, HWND parent, HWND ownerWindow, CMenu* inPopup) {
-  hwnd = CreateWindowExA(0, kItemClass, "", WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
-                         0, 0, parent, reinterpret_cast<HMENU>(uintptr_t(commandId)),
-                         gApp.m_hInstance, nullptr);
-  if (!hwnd) return kStatusWindowFailed;
-  SetWindowLongPtrA(hwnd, GWLP_USERDATA, LONG_PTR(this));
+  Bind(commandId, ownerWindow, inPopup);
+  int status = MakeWindow(parent, nullptr);
+  if (status != 0) return status;
+  Layout(GetCommand(), kOrientHorizontal);  // the class hook may have changed the record
+  return 0;
+}
+
+void CUIItem::Bind(uint16_t commandId, HWND ownerWindow, CMenu* inPopup) {
   id = commandId;
   owner = ownerWindow;
   popup = inPopup;
+}
+
+int CUIItem::CreateAt(HWND parent, const RECT& rect) {
+  int status = MakeWindow(parent, &rect);
+  if (status != 0) return status;
+  x = rect.left;
+  y = rect.top;
+  width = rect.right - rect.left;
+  height = rect.bottom - rect.top;
+  return 0;
+}
+
+// The window of a bound item: empty and hidden for its container to place,
+// or shown at once at `shownAt`; then the tooltip and the class hook.
+int CUIItem::MakeWindow(HWND parent, const RECT* shownAt) {
+  RECT at = shownAt ? *shownAt : RECT{0, 0, 0, 0};
+  DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | (shownAt ? WS_VISIBLE : 0);
+  hwnd = CreateWindowExA(0, kItemClass, "", style, at.left, at.top, at.right - at.left,
+                         at.bottom - at.top, parent, reinterpret_cast<HMENU>(uintptr_t(id)),
+                         gApp.m_hInstance, nullptr);
+  if (!hwnd) return kStatusWindowFailed;
+  SetWindowLongPtrA(hwnd, GWLP_USERDATA, LONG_PTR(this));
   CommandRecord* command = GetCommand();
   if (!command) return kStatusWindowFailed;
   if (!popup || (command->flags & kCommandTooltipInPopup)) AddTooltip(*command);
-  if (OnCreate(command, parent, ownerWindow, inPopup) != 0) return kStatusWindowFailed;
-  command = GetCommand();  // the class hook may have changed the record
-  Layout(command, kOrientHorizontal);
+  if (OnCreate(command, parent, owner, popup) != 0) return kStatusWindowFailed;
   return 0;
 }
 

@@ -39,6 +39,12 @@ class CUIItem {
 
   // Makes the window and binds the item to the command; 0 or 61442.
   virtual int Create(uint16_t commandId, HWND parent, HWND ownerWindow, CMenu* inPopup);
+  // A popup's entry in two steps, because its rectangle is known only once
+  // every entry is measured: Bind, then Layout (at the popup's DPI), then
+  // CreateAt, which makes the window there, shown, in one call. Trees and
+  // lists make their own windows: they take Create.
+  void Bind(uint16_t commandId, HWND ownerWindow, CMenu* inPopup);
+  int CreateAt(HWND parent, const RECT& rect);
   // Class hook once the window exists; non-zero fails Create.
   virtual int OnCreate(CommandRecord* command, HWND parent, HWND ownerWindow, CMenu* inPopup);
   // Measures the item (orientation: kOrientHorizontal, kOrientVertical, kOrientFloating).
@@ -62,7 +68,7 @@ class CUIItem {
   void SetCallback(ItemHook hook) { callback = hook; }
 
   CommandRecord* GetCommand() const;
-  int Dpi() const;
+  int Dpi() const;  // of the item's window, or of its popup before it has one
   int Unit() const;  // the padding unit: a space of the user-interface font
   bool InPopup() const { return popup != nullptr; }
   // The common painting of buttons, menus and value items: background by
@@ -93,6 +99,7 @@ class CUIItem {
   ItemHook callback = nullptr;
 
  private:
+  int MakeWindow(HWND parent, const RECT* shownAt);
   void AddTooltip(const CommandRecord& command);
   void RemoveTooltip();
   bool hasTooltip_ = false;

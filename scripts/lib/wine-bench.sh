@@ -11,6 +11,8 @@ bw_run_wine_bench() {
   cmake --build "$BW_BUILD_DIR/win" --target "$target" >&2
   mkdir -p "$work"
   bw_wine_env
+  # A benchmark may ask for Wine's own logs (bench-ui.sh counts server requests).
+  [ -z "${BW_BENCH_WINEDEBUG:-}" ] || export WINEDEBUG=$BW_BENCH_WINEDEBUG
   bw_new_prefix "$work/wine" || bw_die "could not create a Wine prefix"
   export WINEPREFIX=$work/wine/prefix HOME=$work/wine/home XDG_DATA_HOME=$work/wine/home/.local/share
   trap bw_cleanup EXIT

@@ -16,7 +16,7 @@ namespace {
 enum : uint16_t {
   kRoot = 200, kA = 201, kB = 202, kSub = 203, kSplit = 204, kC = 205,
   kS1 = 211, kS2 = 212, kT1 = 221, kEmpty = 230, kLong = 231, kLowRoot = 232, kTallSub = 233,
-  kBroken = 234, kAsking = 235, kLongFirst = 400,
+  kBroken = 234, kAsking = 235, kKept = 236, kNamed = 237, kLongFirst = 400,
 };
 
 uint16_t gRootEntries[] = {kA, kSeparatorCommand, kB, kSub, kSplit, kC, kListEnd};
@@ -27,6 +27,7 @@ uint16_t gLowRootEntries[] = {kA, kTallSub, kListEnd};
 uint16_t gBrokenEntries[] = {kA, kC, 9999, kS1, kListEnd};  // 9999 is no command
 uint16_t gAnswerEntries[] = {kS1, kSeparatorCommand, kS2, kListEnd};
 uint16_t gTallSubEntries[] = {kS1, kS2, kA, kC, kS1, kS2, kA, kC, kListEnd};
+uint16_t gKeptEntries[] = {kA, kNamed, kC, kListEnd};
 uint16_t gLongEntries[201];
 
 void AddMenuCommands() {
@@ -43,6 +44,8 @@ void AddMenuCommands() {
   gApp.AddCommand(kTallSub, kItemMenu, 0, 0, kTestText, gTallSubEntries);
   gApp.AddCommand(kBroken, kItemMenu, 0, 0, kTestText, gBrokenEntries);
   gApp.AddCommand(kAsking, kItemMenu, 0, 0, kTestText, reinterpret_cast<void*>(kEntriesFromOwner));
+  gApp.AddCommand(kKept, kItemMenu, 0, 0, kTestText, gKeptEntries);
+  gApp.AddCommand(kNamed, kItemButton, 0, 0xFFFF, kTextDynamic, nullptr);
   for (int i = 0; i < 200; ++i) {
     gLongEntries[i] = uint16_t(kLongFirst + i);
     gApp.AddCommand(gLongEntries[i], kItemButton, 0, 0xFFFF, kTestTextShort, nullptr);
@@ -142,7 +145,9 @@ TEST_F(PopupMenu, KeysSkipWrapAndRunTheChosenEntry) {
   EXPECT_EQ(0, VisiblePopups());
   EXPECT_EQ(nullptr, gApp.GetOpenPopup());
   EXPECT_FALSE(gApp.IsMenuMode());
-  EXPECT_EQ(items, gApp.GetItemCount());
+  // The sub-menu's two entries and the split menu's one stay, hidden, with
+  // their popups for the next opening.
+  EXPECT_EQ(items + 3, gApp.GetItemCount());
   EXPECT_EQ(objects, CountDrawKitObjects());
 }
 
@@ -302,7 +307,8 @@ TEST_F(PopupMenu, AnEmptyMenuOpensNothingAndItsKeysAreSafe) {
 
 TEST_F(PopupMenu, AHalfBuiltPopupIsTakenDown) {
   POINT at = {150, 150};
-  gApp.TrackMenu(kRoot, &at, frame_.hwnd);
+  // The kept menu item, without entries.
+  gApp.TrackMenu(kEmpty, &at, frame_.hwnd);
   gApp.CancelMenus(nullptr);
   int items = gApp.GetItemCount();
   EXPECT_EQ(nullptr, gApp.TrackMenu(kBroken, &at, frame_.hwnd));
@@ -327,7 +333,10 @@ TEST_F(PopupMenu, AMenuWithoutAListAsksItsOwner) {
 
 TEST_F(PopupMenu, ItemsAndPopupsLeaveNothingBehind) {
   POINT at = {150, 150};
+  // Counted once the popups of the rounds below kept their entries.
   gApp.TrackMenu(kRoot, &at, frame_.hwnd);
+  Tap(VK_DOWN);
+  Tap(VK_DOWN);
   gApp.CancelMenus(nullptr);
   int items = gApp.GetItemCount();
   int objects = CountDrawKitObjects();
@@ -350,6 +359,68 @@ TEST_F(PopupMenu, ItemsAndPopupsLeaveNothingBehind) {
   EXPECT_EQ(items, gApp.GetItemCount());
   EXPECT_EQ(objects, CountDrawKitObjects());
   EXPECT_EQ(0, VisiblePopups());
+}
+
+std::vector<HWND> EntryWindows(CMenu* menu) {
+  std::vector<HWND> windows;
+  for (int i = 0; i < menu->GetEntryCount(); ++i) windows.push_back(menu->GetEntry(i)->hwnd);
+  return windows;
+}
+
+// The popup's pixels once two looks in a row agree (painting has settled).
+std::vector<uint32_t> SettledPixels(CMenu* menu) {
+  std::vector<uint32_t> last;
+  std::vector<uint32_t> now = ScreenPixels(PopupRect(menu));
+  PumpUntil([&] {
+    last = now;
+    now = ScreenPixels(PopupRect(menu));
+    return !now.empty() && now == last;
+  });
+  return now;
+}
+
+TEST_F(PopupMenu, AReopenedPopupShowsItsKeptEntriesAsNewOnes) {
+  POINT at = {150, 150};
+  gDynamicText = "Short";
+  // Another list before: the entries below are made for this opening.
+  gApp.TrackMenu(kEmpty, &at, frame_.hwnd);
+  CMenu* menu = gApp.TrackMenu(kKept, &at, frame_.hwnd);
+  ASSERT_TRUE(menu && menu->IsOpen());
+  std::vector<HWND> made = EntryWindows(menu);
+  RECT first = PopupRect(menu);
+  std::vector<uint32_t> fresh = SettledPixels(menu);
+  // Highlighted, then closed by a key: nothing of that shows next time.
+  Tap(VK_DOWN);
+  ASSERT_EQ(0, gApp.HotEntryIndex(menu));
+  Tap(VK_ESCAPE);
+  ASSERT_EQ(0, VisiblePopups());
+  menu = gApp.TrackMenu(kKept, &at, frame_.hwnd);
+  ASSERT_TRUE(menu && menu->IsOpen());
+  EXPECT_EQ(made, EntryWindows(menu));
+  EXPECT_EQ(-1, gApp.HotEntryIndex(menu));
+  EXPECT_TRUE(PumpUntil([&] { return ScreenPixels(PopupRect(menu)) == fresh; }))
+      << "a kept entry looks other than a new one";
+  gApp.CancelMenus(nullptr);
+  // A longer text meanwhile: measured again, every entry as wide as the
+  // wider popup.
+  gDynamicText = "A label much longer than the others";
+  menu = gApp.TrackMenu(kKept, &at, frame_.hwnd);
+  ASSERT_TRUE(menu && menu->IsOpen());
+  EXPECT_EQ(made, EntryWindows(menu));
+  RECT wider = PopupRect(menu);
+  EXPECT_GT(wider.right - wider.left, first.right - first.left);
+  for (HWND entry : made) {
+    RECT rect = ScreenRectOf(entry);
+    EXPECT_EQ(wider.left + 3, rect.left);
+    EXPECT_EQ(wider.right - 3, rect.right);
+  }
+  gApp.CancelMenus(nullptr);
+  // Another list: new entries; the kept ones go.
+  menu = gApp.TrackMenu(kRoot, &at, frame_.hwnd);
+  ASSERT_TRUE(menu && menu->IsOpen());
+  for (HWND entry : made) EXPECT_FALSE(IsWindow(entry));
+  gApp.CancelMenus(nullptr);
+  gDynamicText = nullptr;
 }
 
 }  // namespace

@@ -2,17 +2,26 @@
 // process under Wine (medians of several rounds):
 //   repaint  25 image buttons repainted 1,000 times, against a toolbar
 //            (ToolbarWindow32) with the same buttons and images;
-//   popup    a 100-entry popup opened, shown and closed, against
-//            TrackPopupMenuEx of an equal menu ended by EndMenu;
+//   popup    a 25-entry popup opened, painted and closed, at its first
+//            opening (its entries made) and again (its entries kept),
+//            against TrackPopupMenuEx of an equal menu ended by EndMenu;
+//            beside them the floor of the window traffic alone: 25 plain
+//            child windows made at their places in a kept popup, shown,
+//            painted and hidden (first), and the same kept (again);
 //   icons    100 images with their disabled looks made at start-up.
 // Usage: bench_ui_win [rounds] (default 5); with BW_BENCH_DETAIL set, the
-// popup's open, paint and close times of each round are printed too.
+// popup's open, paint and close times of each opening are printed too.
+// With BW_BENCH_REQUESTS set, each popup kind runs once between atoms named
+// "BWMARK ..." for a count of the requests it makes of the Wine server
+// (bench-ui.sh --requests): a measure the machine's load does not change.
 #include <windows.h>
 #include <commctrl.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <vector>
 
 #include "framework/app/app_win.h"
@@ -26,15 +35,17 @@ namespace {
 
 const int kButtons = 25;
 const int kRepaints = 1000;
-const int kPopupEntries = 100;
+const int kPopupEntries = 25;
 const int kIcons = 100;
 const uint16_t kFirstButton = 1000;
 const uint16_t kPopupMenu = 2000;
+const uint16_t kOtherMenu = 1999;  // no entries: opening it lets the kept ones go
 const uint16_t kFirstEntry = 2001;
 const uint16_t kImages[] = {50000, 50001, 50002, 50003, 50004, 50005, 50006, 50007, 50008};
 
 TextRecord gTexts[] = {{100, {"Entry", nullptr, "An entry"}}, {kTextTableEnd, {}}};
 uint16_t gEntries[kPopupEntries + 1];
+uint16_t gNoEntries[] = {kListEnd};
 
 double Now() {
   LARGE_INTEGER frequency, counter;
@@ -46,6 +57,10 @@ double Now() {
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
+}
+
+double Least(const std::vector<double>& values) {
+  return *std::min_element(values.begin(), values.end());
 }
 
 void Drain() {
@@ -123,7 +138,17 @@ double RepaintToolbar(HWND frame) {
   return elapsed;
 }
 
-double PopupOurs(HWND frame) {
+// Lets the popup's kept entries go (outside any time): the next opening
+// is a first one.
+void ForgetEntries(HWND frame) {
+  POINT at = {60, 60};
+  gApp.TrackMenu(kOtherMenu, &at, frame);
+  gApp.CancelMenus(nullptr);
+  Drain();
+}
+
+double PopupOurs(HWND frame, bool first) {
+  if (first) ForgetEntries(frame);
   POINT at = {60, 60};
   double start = Now();
   CMenu* menu = gApp.TrackMenu(kPopupMenu, &at, frame);
@@ -134,9 +159,71 @@ double PopupOurs(HWND frame) {
   gApp.CancelMenus(nullptr);
   double closed = Now();
   if (getenv("BW_BENCH_DETAIL"))
-    printf("  open %.1f paint %.1f close %.1f\n", opened - start, painted - opened, closed - painted);
-  return Now() - start;
+    printf("  %s open %.1f paint %.1f close %.1f\n", first ? "first " : "second", opened - start,
+           painted - opened, closed - painted);
+  return closed - start;
 }
+
+LRESULT CALLBACK PlainPaintProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_ERASEBKGND) return 1;
+  if (message == WM_PAINT) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    RECT client;
+    GetClientRect(window, &client);
+    FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    EndPaint(window, &paint);
+    return 0;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// The window traffic alone, as the popup has it: a kept popup window with
+// 25 plain child windows made shown at their places (first) or kept
+// (again), the popup shown, everything painted, the popup hidden.
+class CBareFloor {
+ public:
+  explicit CBareFloor(HWND owner) {
+    WNDCLASSA plain = {};
+    plain.lpfnWndProc = PlainPaintProc;
+    plain.hInstance = gApp.m_hInstance;
+    plain.lpszClassName = "BenchPlain";
+    RegisterClassA(&plain);
+    popup_ = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "BenchPlain", "",
+                             WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0, 0, owner,
+                             nullptr, gApp.m_hInstance, nullptr);
+  }
+  ~CBareFloor() { DestroyWindow(popup_); }
+  CBareFloor(const CBareFloor&) = delete;
+  CBareFloor& operator=(const CBareFloor&) = delete;
+
+  void Forget() {
+    for (HWND child : children_) DestroyWindow(child);
+    children_.clear();
+    Drain();
+  }
+
+  // `make`: the children are made (after Forget) rather than kept.
+  double Open(bool make) {
+    const int width = 120, height = 22;
+    double start = Now();
+    for (int i = 0; make && i < kPopupEntries; ++i)
+      children_.push_back(CreateWindowExA(0, "BenchPlain", "",
+                                          WS_CHILD | WS_CLIPSIBLINGS | WS_VISIBLE, 3,
+                                          3 + i * height, width, height, popup_, nullptr,
+                                          gApp.m_hInstance, nullptr));
+    SetWindowPos(popup_, HWND_TOPMOST, 60, 60, width + 6, kPopupEntries * height + 6,
+                 SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    UpdateWindow(popup_);
+    for (HWND child : children_) UpdateWindow(child);
+    ShowWindow(popup_, SW_HIDE);
+    return Now() - start;
+  }
+
+ private:
+  HWND popup_ = nullptr;
+  std::vector<HWND> children_;
+};
 
 double PopupSystem(HWND frame, HMENU menu) {
   SetForegroundWindow(frame);
@@ -149,6 +236,37 @@ double MakeIcons() {
   double start = Now();
   for (int i = 0; i < kIcons; ++i) AddIcon(uint16_t(30000 + i), kImages[i % 9], 0, 16);
   return Now() - start;
+}
+
+// Each popup kind once, after a warm-up, between atoms that the server's
+// request log shows.
+void CountedOpenings(HWND frame, HMENU systemMenu, CBareFloor* bare) {
+  for (bool first : {true, false}) {
+    PopupOurs(frame, first);
+    if (first) bare->Forget();
+    bare->Open(first);
+  }
+  PopupSystem(frame, systemMenu);
+  Drain();
+  const struct {
+    const char* mark;
+    std::function<void()> prepare;
+    std::function<void()> run;
+  } kinds[] = {
+      {"BWMARK ours first", [&] { ForgetEntries(frame); }, [&] { PopupOurs(frame, false); }},
+      {"BWMARK ours second", [] {}, [&] { PopupOurs(frame, false); }},
+      {"BWMARK bare first", [&] { bare->Forget(); }, [&] { bare->Open(true); }},
+      {"BWMARK bare second", [] {}, [&] { bare->Open(false); }},
+      {"BWMARK system", [] {}, [&] { PopupSystem(frame, systemMenu); }},
+  };
+  for (const auto& kind : kinds) {
+    kind.prepare();
+    Drain();
+    GlobalAddAtomA(kind.mark);
+    kind.run();
+    GlobalAddAtomA("BWMARK end");
+    Drain();
+  }
 }
 
 }  // namespace
@@ -186,23 +304,50 @@ int main(int argc, char** argv) {
   gEntries[kPopupEntries] = kListEnd;
   gApp.AddCommand(kPopupMenu, kItemMenu, 0, 0, 100, gEntries);
 
+  gApp.AddCommand(kOtherMenu, kItemMenu, 0, 0, 100, gNoEntries);
+
   HWND frame = MakeFrame(100);
-  std::vector<double> ours, toolbar, popup, systemPopup;
+  CBareFloor bare(frame);
+  if (getenv("BW_BENCH_REQUESTS")) {
+    CountedOpenings(frame, systemMenu, &bare);
+    DestroyMenu(systemMenu);
+    gApp.DestroyAll();
+    return 0;
+  }
+  std::vector<double> ours, toolbar, first, again, systemPopup, bareFirst, bareAgain;
   for (int r = 0; r < rounds; ++r) {
     ours.push_back(RepaintOurs(frame));
     toolbar.push_back(RepaintToolbar(frame));
-    popup.push_back(PopupOurs(frame));
-    systemPopup.push_back(PopupSystem(frame, systemMenu));
-    Drain();
+    // The popup kinds in turn, so that the machine's load weighs on all
+    // of them alike.
+    for (int i = 0; i < 10; ++i) {
+      first.push_back(PopupOurs(frame, true));
+      again.push_back(PopupOurs(frame, false));
+      systemPopup.push_back(PopupSystem(frame, systemMenu));
+      bare.Forget();
+      bareFirst.push_back(bare.Open(true));
+      bareAgain.push_back(bare.Open(false));
+      Drain();
+    }
   }
   DestroyMenu(systemMenu);
-  double o = Median(ours), t = Median(toolbar), p = Median(popup), s = Median(systemPopup);
+  double o = Median(ours), t = Median(toolbar), s = Median(systemPopup), sl = Least(systemPopup);
   double perItem = o / (double(kRepaints) * kButtons);
-  printf("rounds: %d (medians)\n", rounds);
+  printf("rounds: %d (medians; least in brackets)\n", rounds);
   printf("repaint 25 buttons x 1000: ours %8.1f ms, toolbar %8.1f ms: %.2fx (target <= 3x), "
          "%.4f ms per item (target < 1 ms)\n", o, t, o / t, perItem);
-  printf("100-entry popup open+close: ours %6.1f ms, TrackPopupMenuEx %6.1f ms: %.2fx "
-         "(target <= 2x, < 30 ms)\n", p, s, p / s);
+  printf("25-entry popup open+paint+close; TrackPopupMenuEx+EndMenu %.2f ms [%.2f]\n", s, sl);
+  const struct {
+    const char* what;
+    const std::vector<double>& times;
+    const std::vector<double>& bareTimes;
+    const char* target;
+  } openings[] = {{"first opening ", first, bareFirst, "2x"},
+                  {"second opening", again, bareAgain, "1.2x"}};
+  for (const auto& o : openings)
+    printf("  %s %6.2f ms: %.2fx [%.2fx] (target <= %s); window traffic alone %6.2f ms: "
+           "%.2fx [%.2fx]\n", o.what, Median(o.times), Median(o.times) / s, Least(o.times) / sl,
+           o.target, Median(o.bareTimes), Median(o.bareTimes) / s, Least(o.bareTimes) / sl);
   printf("100 images with disabled looks: %.1f ms (target < 50 ms)\n", Median(iconRuns));
   gApp.DestroyAll();
   return 0;
