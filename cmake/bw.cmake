@@ -254,6 +254,16 @@ function(bw_add_program_resources target rcFile)
                      DEPENDS ${BW_ROOT}/resources/make_sound.py
                      COMMENT "Making the capture sound")
   list(APPEND icons ${iconDir}/capture.wav)
+  bw_add_version_header(${target})
+  target_sources(${target} PRIVATE ${rcFile} ${icons})
+  set_source_files_properties(${rcFile} PROPERTIES OBJECT_DEPENDS
+                              "${icons};${BW_ROOT}/resources/framework.rc;${BW_ROOT}/resources/brightwarden.manifest")
+  target_include_directories(${target} PRIVATE ${iconDir} ${BW_ROOT}/resources)
+endfunction()
+
+# bw_add_version_header(<target>)
+# bw_version.h with the project's version, for the target's resource script.
+function(bw_add_version_header target)
   set(versionHeader ${CMAKE_CURRENT_BINARY_DIR}/${target}.version/bw_version.h)
   file(WRITE ${versionHeader}.new
        "#define BW_VERSION_MAJOR ${PROJECT_VERSION_MAJOR}\n"
@@ -261,9 +271,5 @@ function(bw_add_program_resources target rcFile)
        "#define BW_VERSION_PATCH ${PROJECT_VERSION_PATCH}\n"
        "#define BW_VERSION_TEXT \"${PROJECT_VERSION}\"\n")
   file(COPY_FILE ${versionHeader}.new ${versionHeader} ONLY_IF_DIFFERENT)
-  target_sources(${target} PRIVATE ${rcFile} ${icons})
-  set_source_files_properties(${rcFile} PROPERTIES OBJECT_DEPENDS
-                              "${icons};${BW_ROOT}/resources/framework.rc;${BW_ROOT}/resources/brightwarden.manifest")
-  target_include_directories(${target} PRIVATE ${iconDir} ${BW_ROOT}/resources
-                             ${CMAKE_CURRENT_BINARY_DIR}/${target}.version)
+  target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${target}.version)
 endfunction()

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/devices/device_events_win.h"
 #include "app/document/history.h"
 #include "app/mainwindow/command_ids.h"
 #include "app/mainwindow/main_window_shared_win.h"
@@ -163,6 +164,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCom
   ConnectMainWindow();
   ConnectPrinting();
   ConnectSendTo();
+  ConnectDevices();
   int status = gApp.Init(instance, kProductNameText, gProgramTexts, false, kLayoutVersion,
                          commandLine, showCommand);
   if (status != 0) {
@@ -177,6 +179,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCom
   if (gScanningSeam.pfnTwainInit) gScanningSeam.pfnTwainInit(instance);
   BuildProfileMenu();
   InitApplication();
+  // Vigilbox and the event monitor read the bindings from the registry.
+  RegisterStiBindingsIfChanged();
   gbClipboardHasDib = IsClipboardFormatAvailable(CF_DIB) ? 1 : 0;
   if (gApp.m_bTaskScheduler) gApp.SetAutostart(false);
 

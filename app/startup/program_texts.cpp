@@ -102,6 +102,10 @@ TextRecord gProgramTexts[] = {
       "there is an active document."}},
     {10129, {"The function failed."}},
     {10200, {"Undefined error (%d)."}},
+    // The device events page's store when the registry refused a write.
+    {10290,
+     {"The device events were saved, but not every device event could be registered.\n"
+      "Registering device events needs administrator rights."}},
     // Settings files that could not be read at start or saved: a heading,
     // then one line a file.
     {10260,

@@ -1,0 +1,69 @@
+#include "app/devices/device_events_win.h"
+
+#include <cstring>
+
+#include "app/devices/sti_export_win.h"
+#include "app/devices/sti_registry_win.h"
+#include "app/mainwindow/still_image_seam.h"
+#include "app/profiles/settings_store.h"
+#include "app/startup/program_texts.h"
+#include "framework/app/app_win.h"
+
+namespace {
+
+constexpr int kEditDeviceEventDialog = 2012;
+// "Saved, but registering needs administrator rights."
+constexpr uint16_t kNotRegisteredText = 10290;
+
+bool EditDeviceEvent(HWND owner, StiEvent* binding) {
+  StiEvent edited = *binding;
+  if (gApp.RunModalDialog(owner, kEditDeviceEventDialog, EditDeviceEventDlgProc,
+                          reinterpret_cast<LPARAM>(&edited)) != IDOK)
+    return false;
+  if (!edited.profile[0] || !edited.twainds[0] || !edited.event[0]) return false;
+  *binding = edited;
+  return true;
+}
+
+// Each binding's GUID is that of the first event found at start with its
+// source (ignoring case) and its name; a binding whose event is gone gets
+// none and binds nothing.
+void AssignEventGuids() {
+  for (StiEvent& binding : gaStiEvent) {
+    memset(binding.guid, 0, sizeof binding.guid);
+    if (!binding.profile[0]) continue;
+    for (const StiEvent& found : gaStiDeviceEvents) {
+      if (_stricmp(found.twainds, binding.twainds) == 0 && strcmp(found.event, binding.event) == 0) {
+        memcpy(binding.guid, found.guid, sizeof binding.guid);
+        break;
+      }
+    }
+  }
+}
+
+LONG RegisterBindings() {
+  const LONG registered = UpdateStiLaunchApplications();
+  const LONG exported = ExportStiEvents();
+  return registered != ERROR_SUCCESS ? registered : exported;
+}
+
+bool StoreDeviceEvents(HWND owner) {
+  AssignEventGuids();
+  SerializeStiEvents(1);
+  if (RegisterBindings() == ERROR_SUCCESS) return true;
+  gApp.ShowMessageText(owner, gStringTable.GetText(kProductNameText, 0), kNotRegisteredText, 0,
+                       kBoxIconExclamation | kBoxOk | kBoxBoldHeading, 0);
+  return false;
+}
+
+}  // namespace
+
+void ConnectDevices() {
+  gStillImageSeam.pfnReadDevices = ReadStiDevices;
+  gStillImageSeam.pfnEditDeviceEvent = EditDeviceEvent;
+  gStillImageSeam.pfnStoreDeviceEvents = StoreDeviceEvents;
+}
+
+void RegisterStiBindingsIfChanged() {
+  if (!StiExportIsCurrent()) RegisterBindings();
+}

@@ -1,0 +1,92 @@
+// Vigilbox's part with the still-image service: its registration as the
+// launch application "Brightwarden", and what the event monitor tells it
+// about the event it was started for.
+#include "monitor/vigilbox_win.h"
+
+#include <sti.h>
+
+namespace {
+
+constexpr DWORD kStiVersion = 2;
+constexpr UINT kNotRegisteredString = 40019;
+constexpr DWORD kDeviceValueBytes = 256;
+
+// The still-image object, released when it goes.
+class CStillImage {
+ public:
+  CStillImage() {
+    if (StiCreateInstanceW(GetModuleHandleA(nullptr), kStiVersion, &sti_, nullptr) != S_OK)
+      sti_ = nullptr;
+  }
+  ~CStillImage() {
+    if (sti_) sti_->Release();
+  }
+  CStillImage(const CStillImage&) = delete;
+  CStillImage& operator=(const CStillImage&) = delete;
+  IStillImageW* Get() const { return sti_; }
+
+ private:
+  IStillImageW* sti_ = nullptr;
+};
+
+WCHAR* AppName() {
+  static WCHAR name[] = L"Brightwarden";
+  return name;
+}
+
+// The device's TWAIN data-source name, a wide string as the service keeps
+// it, in the narrow code page the records were written in.
+void ReadDeviceSource(IStillImageW* sti, WCHAR* device) {
+  WCHAR valueName[] = L"TwainDS";
+  WCHAR value[kDeviceValueBytes / sizeof(WCHAR) + 1] = {};
+  DWORD type = 0, size = kDeviceValueBytes;
+  if (FAILED(sti->GetDeviceValue(device, valueName, &type, reinterpret_cast<BYTE*>(value), &size)) ||
+      type != REG_SZ)
+    return;
+  value[(size < kDeviceValueBytes ? size : kDeviceValueBytes) / sizeof(WCHAR)] = L'\0';
+  if (!WideCharToMultiByte(CP_ACP, 0, value, -1, gszTwainDS, sizeof gszTwainDS, nullptr, nullptr))
+    gszTwainDS[0] = '\0';
+}
+
+bool ReadLaunchInformation(IStillImageW* sti) {
+  WCHAR device[MAX_PATH] = {}, event[MAX_PATH] = {};
+  DWORD code = 0;
+  if (FAILED(sti->GetSTILaunchInformation(device, &code, event))) return false;
+  device[MAX_PATH - 1] = event[MAX_PATH - 1] = L'\0';
+  ReadDeviceSource(sti, device);
+  if (!WideCharToMultiByte(CP_ACP, 0, event, -1, gszEvent, sizeof gszEvent, nullptr, nullptr))
+    gszEvent[0] = '\0';
+  return true;
+}
+
+bool RegisterModule(IStillImageW* sti) {
+  const DWORD length = GetModuleFileNameA(nullptr, gszModulePath, sizeof gszModulePath);
+  if (length == 0 || length >= sizeof gszModulePath) return false;
+  WCHAR path[MAX_PATH];
+  if (!MultiByteToWideChar(CP_ACP, 0, gszModulePath, -1, path, MAX_PATH)) return false;
+  return SUCCEEDED(sti->RegisterLaunchApplication(AppName(), path));
+}
+
+}  // namespace
+
+bool RegisterStiLaunchApp() {
+  CStillImage sti;
+  if (!sti.Get()) return false;
+  // Asked first: started for an event, a registration the user has no
+  // rights for would otherwise show its box before every scan.
+  const bool forEvent = ReadLaunchInformation(sti.Get());
+  if (!RegisterModule(sti.Get()) && !forEvent)
+    ShowStringMessage(kNotRegisteredString, MB_ICONEXCLAMATION);
+  return forEvent;
+}
+
+void UnregisterStiLaunchApp() {
+  CStillImage sti;
+  if (sti.Get()) sti.Get()->UnregisterLaunchApplication(AppName());
+}
+
+void ShowStringMessage(UINT id, UINT type) {
+  char text[1024];
+  if (LoadStringA(ghInstance, id, text, sizeof text) <= 0) return;
+  MessageBoxA(nullptr, text, "Brightwarden", type);
+}

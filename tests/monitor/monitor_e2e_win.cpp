@@ -1,0 +1,259 @@
+// Vigilbox end to end in a Wine prefix of its own. Registration runs against
+// Wine's own still-image service (a copy without the double); the relay runs
+// a copy with the sti.dll double beside it, which answers the launch
+// information from its command line, and a stand-in Brightwarden.exe that
+// logs how it was started; the chain fires a button through the event
+// injector into the real Brightwarden.
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/app/app_driver_win.h"
+#include "tests/app/running_app_win.h"
+#include "tests/support/still_image_fixture_win.h"
+#include "tests/support/test_paths.h"
+
+namespace {
+
+const char kUserKey[] = "Software\\Orvalund\\Brightwarden";
+const char kStandInFolder[] = "C:\\Prog";
+const char kNotRegistered[] =
+    "Setup could not add Brightwarden to the Still Image Event Monitor's list of push-model aware "
+    "applications. Therefore, device events (e.g. push buttons on scanners) may not work with "
+    "Brightwarden.";
+
+std::string FromEnvironment(const char* name) {
+  const char* value = getenv(name);
+  EXPECT_NE(nullptr, value) << name;
+  return value ? HostPathToLocal(value) : "";
+}
+
+std::string PlainVigilbox() { return TestOutputPath("plain") + "\\Vigilbox.exe"; }
+std::string TestsVigilbox() { return TestOutputPath("vigil") + "\\Vigilbox.exe"; }
+std::string Device(const char* number) { return std::string(kStiImageClass) + "\\" + number; }
+std::string EventArguments(const char* number) {
+  return "/StiDevice:" + Device(number) + " /StiEvent:" + kStiScanGuid;
+}
+
+AppProcess Start(const std::string& exe, const std::string& arguments) {
+  AppProcess started;
+  std::string line = "\"" + exe + "\" " + arguments;
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessA(exe.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &process)) {
+    ADD_FAILURE() << "could not start " << exe;
+    return started;
+  }
+  CloseHandle(process.hThread);
+  started.hProcess = process.hProcess;
+  started.dwProcessId = process.dwProcessId;
+  return started;
+}
+
+// The exit code of a run that shows no box.
+int RunToEnd(const std::string& exe, const std::string& arguments) {
+  AppProcess process = Start(exe, arguments);
+  return WaitExit(&process, 60000);
+}
+
+std::string Registered() { return ReadHklmText(kStiRegisteredApps, "Brightwarden"); }
+
+bool BrightwardenRuns() {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  PROCESSENTRY32 entry = {};
+  entry.dwSize = sizeof entry;
+  bool found = false;
+  for (BOOL more = Process32First(snapshot, &entry); more && !found;
+       more = Process32Next(snapshot, &entry))
+    found = lstrcmpiA(entry.szExeFile, "Brightwarden.exe") == 0;
+  CloseHandle(snapshot);
+  return found;
+}
+
+// What the stand-in logged once every program Vigilbox started has ended
+// (ShellExecute has made the process before Vigilbox ends).
+std::string StandInLog() {
+  EXPECT_TRUE(WaitFor([] { return !BrightwardenRuns(); }, 20000));
+  const std::string log = ReadFileText(TestOutputPath("standin.log"));
+  return log == "<missing>" ? "" : log;
+}
+
+std::vector<BYTE> Record(const std::string& source, const std::string& guid,
+                         const std::string& profile) {
+  std::vector<BYTE> record(164, 0);
+  source.copy(reinterpret_cast<char*>(&record[0]), 68);
+  guid.copy(reinterpret_cast<char*>(&record[68]), 64);
+  profile.copy(reinterpret_cast<char*>(&record[132]), 32);
+  return record;
+}
+
+std::vector<BYTE> Table(const std::vector<BYTE>& first, size_t size = 5248) {
+  std::vector<BYTE> table(size, 0);
+  std::copy(first.begin(), first.begin() + std::min(first.size(), size), table.begin());
+  return table;
+}
+
+// The user values Vigilbox reads; a null setup path leaves that value out.
+void SetUserValues(const std::vector<BYTE>& table, DWORD type, const char* setupPath) {
+  RegDeleteTreeA(HKEY_CURRENT_USER, kUserKey);
+  HKEY key = nullptr;
+  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, kUserKey, 0, nullptr, 0,
+                                           KEY_ALL_ACCESS, nullptr, &key, nullptr));
+  RegSetValueExA(key, "StiEvents", 0, type, table.data(), DWORD(table.size()));
+  if (setupPath)
+    RegSetValueExA(key, "SetupPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(setupPath),
+                   DWORD(strlen(setupPath) + 1));
+  RegCloseKey(key);
+}
+
+std::string ChildTexts(HWND window) {
+  std::string texts;
+  EnumChildWindows(
+      window,
+      [](HWND child, LPARAM out) -> BOOL {
+        char text[1024] = {};
+        if (GetWindowTextA(child, text, sizeof text) > 0) *reinterpret_cast<std::string*>(out) += text;
+        return TRUE;
+      },
+      LPARAM(&texts));
+  return texts;
+}
+
+class MonitorE2E : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_EQ("", WriteStillImageFixture());
+    const std::string vigilbox = FromEnvironment("BW_VIGILBOX_EXE");
+    for (const char* folder : {"plain", "vigil"}) {
+      MakeFolders(TestOutputPath(folder));
+      ASSERT_TRUE(CopyFileA(vigilbox.c_str(), (TestOutputPath(folder) + "\\Vigilbox.exe").c_str(),
+                            FALSE));
+    }
+    ASSERT_TRUE(CopyFileA(FromEnvironment("BW_STI_DOUBLE").c_str(),
+                          (TestOutputPath("vigil") + "\\sti.dll").c_str(), FALSE));
+    MakeFolders(kStandInFolder);
+    ASSERT_TRUE(CopyFileA(FromEnvironment("BW_STANDIN_EXE").c_str(),
+                          (std::string(kStandInFolder) + "\\Brightwarden.exe").c_str(), FALSE));
+    SetEnvironmentVariableA("BW_STANDIN_LOG", TestOutputPath("standin.log").c_str());
+  }
+  void SetUp() override { DeleteFileA(TestOutputPath("standin.log").c_str()); }
+};
+
+const std::vector<BYTE> kBinding = Record("Fake Scanner B", kStiScanGuid, "My Scan Profile");
+const char kRelayed[] = "\"C:\\Prog\\Brightwarden.exe\" -EXECUTE \"My Scan Profile\"\n";
+
+TEST_F(MonitorE2E, RegistersWithTheStillImageServiceAndUninstalls) {
+  SetUserValues(Table(kBinding), REG_BINARY, kStandInFolder);
+  EXPECT_EQ(0, RunToEnd(PlainVigilbox(), ""));
+  EXPECT_EQ(PlainVigilbox() + " /StiDevice:%1 /StiEvent:%2", Registered());
+  EXPECT_EQ("", StandInLog()) << "started without an event, nothing is relayed";
+  EXPECT_EQ(0, RunToEnd(PlainVigilbox(), "-uninstall"));
+  EXPECT_EQ("<missing>", Registered());
+  EXPECT_EQ(0, RunToEnd(PlainVigilbox(), "-UNINSTALL "));
+  EXPECT_EQ(PlainVigilbox() + " /StiDevice:%1 /StiEvent:%2", Registered());
+}
+
+TEST_F(MonitorE2E, RefusedRegistrationIsToldToTheInstallerRun) {
+  ASSERT_EQ(0, RunToEnd(PlainVigilbox(), ""));
+  CReadOnlyRegistryKey readOnly(HKEY_LOCAL_MACHINE, kStiRegisteredApps);
+  ASSERT_TRUE(readOnly.Applied());
+  AppProcess vigilbox = Start(PlainVigilbox(), "");
+  HWND box = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (box = FindBox(vigilbox.dwProcessId)) != nullptr; }, 20000));
+  char caption[64] = {};
+  GetWindowTextA(box, caption, sizeof caption);
+  EXPECT_STREQ("Brightwarden", caption);
+  EXPECT_NE(std::string::npos, ChildTexts(box).find(kNotRegistered)) << ChildTexts(box);
+  PressOk(box);
+  EXPECT_EQ(0, WaitExit(&vigilbox, 20000, true));
+}
+
+TEST_F(MonitorE2E, RelaysOnlyAWholeBindingFromSoundValues) {
+  ASSERT_EQ(0, RunToEnd(TestsVigilbox(), ""));
+  std::vector<BYTE> unterminated = kBinding;
+  std::fill(unterminated.begin() + 14, unterminated.begin() + 68, 'X');
+  const std::string longPath = "C:\\" + std::string(300, 'p');
+  const struct Row {
+    const char* what;
+    std::function<void()> values;
+    const char* logged;
+  } rows[] = {
+      {"a match", [&] { SetUserValues(Table(kBinding), REG_BINARY, "C:\\Prog"); }, kRelayed},
+      {"a folder with its slash", [&] { SetUserValues(Table(kBinding), REG_BINARY, "C:\\Prog\\"); },
+       kRelayed},
+      {"no user key", [&] { RegDeleteTreeA(HKEY_CURRENT_USER, kUserKey); }, ""},
+      {"a zeroed table", [&] { SetUserValues(Table({}), REG_BINARY, "C:\\Prog"); }, ""},
+      {"another device's shorter name",
+       [&] {
+         SetUserValues(Table(Record("Fake Scanner", kStiScanGuid, "My Scan Profile")), REG_BINARY,
+                       "C:\\Prog");
+       },
+       ""},
+      {"100 bytes", [&] { SetUserValues(Table(kBinding, 100), REG_BINARY, "C:\\Prog"); }, ""},
+      {"10,000 bytes", [&] { SetUserValues(Table(kBinding, 10000), REG_BINARY, "C:\\Prog"); }, ""},
+      {"a string", [&] { SetUserValues(Table(kBinding), REG_SZ, "C:\\Prog"); }, ""},
+      {"an unterminated name", [&] { SetUserValues(Table(unterminated), REG_BINARY, "C:\\Prog"); },
+       ""},
+      {"a 300-character folder",
+       [&] { SetUserValues(Table(kBinding), REG_BINARY, longPath.c_str()); }, ""},
+      {"a quote in the profile",
+       [&] {
+         SetUserValues(Table(Record("Fake Scanner B", kStiScanGuid, "My \"Scan\" Profile")),
+                       REG_BINARY, "C:\\Prog");
+       },
+       ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    DeleteFileA(TestOutputPath("standin.log").c_str());
+    row.values();
+    EXPECT_EQ(0, RunToEnd(TestsVigilbox(), EventArguments("0000")));
+    EXPECT_EQ(row.logged, StandInLog());
+  }
+  // Started for an event, a refused registration shows nothing and relays.
+  DeleteFileA(TestOutputPath("standin.log").c_str());
+  SetUserValues(Table(kBinding), REG_BINARY, "C:\\Prog");
+  CReadOnlyRegistryKey readOnly(HKEY_LOCAL_MACHINE, kStiRegisteredApps);
+  ASSERT_TRUE(readOnly.Applied());
+  EXPECT_EQ(0, RunToEnd(TestsVigilbox(), EventArguments("0000")));
+  EXPECT_EQ(kRelayed, StandInLog());
+}
+
+// The road of a scanner's button, once, through the real program.
+TEST_F(MonitorE2E, ScanButtonRunsTheBoundProfile) {
+  const std::string root = TestOutputPath("chain");
+  const std::string captures = root + "\\captures";
+  RemoveTree(root);
+  MakeFolders(captures);
+  InstallProgram();
+  WriteInstallRecord(1326, root + "\\data", false);
+  ASSERT_EQ(0, RunToEnd(TestsVigilbox(), ""));
+  ASSERT_EQ(TestsVigilbox() + " /StiDevice:%1 /StiEvent:%2", Registered());
+  {
+    CRunningApp first;  // its first start makes the default profiles
+    ASSERT_TRUE(first.Start());
+    first.Quit();
+  }
+  ASSERT_TRUE(RunUnix("/usr/bin/python3 " + LocalPathToHost(TestSourcePath("monitor/sti_oracle.py")) +
+                      " section " + LocalPathToHost(root + "\\data") + " " +
+                      LocalPathToHost(captures)));
+  CRunningApp program;
+  ASSERT_TRUE(program.Start());
+  EXPECT_EQ("OtherApp,Brightwarden", ReadHklmText(StiEventKey("0000", "ScanButton"), "LaunchApplications"));
+  const std::string injector = FromEnvironment("BW_STI_INJECTOR");
+  EXPECT_EQ(0, RunToEnd(injector, Device("0000") + " CopyButton"));
+  EXPECT_EQ(0, RunToEnd(TestsVigilbox(), EventArguments("0001")));
+  EXPECT_EQ(1, RunToEnd(injector, Device("0000") + " ScanButton"));
+  EXPECT_TRUE(WaitFor([&] { return !ListFiles(captures).empty(); }, 30000)) << "no capture";
+  program.Quit();
+  EXPECT_EQ(1u, ListFiles(captures).size());
+}
+
+}  // namespace
