@@ -40,8 +40,8 @@ void ReadDeviceSource(IStillImageW* sti, WCHAR* device) {
   WCHAR valueName[] = L"TwainDS";
   WCHAR value[kDeviceValueBytes / sizeof(WCHAR) + 1] = {};
   DWORD type = 0, size = kDeviceValueBytes;
-  if (FAILED(sti->GetDeviceValue(device, valueName, &type, reinterpret_cast<BYTE*>(value), &size)) ||
-      type != REG_SZ)
+  BYTE* data = reinterpret_cast<BYTE*>(value);
+  if (FAILED(sti->GetDeviceValue(device, valueName, &type, data, &size)) || type != REG_SZ)
     return;
   value[(size < kDeviceValueBytes ? size : kDeviceValueBytes) / sizeof(WCHAR)] = L'\0';
   if (!WideCharToMultiByte(CP_ACP, 0, value, -1, gszTwainDS, sizeof gszTwainDS, nullptr, nullptr))

@@ -7,7 +7,8 @@
 # script has no options of its own), for example -QUIT or -SCRIPT demo.bws.
 # The prefix gets one printer, "Brightwarden PostScript", the default, whose
 # jobs go to $BW_RUN_HOME/prints/print.ps (each job replaces the last; render
-# it with: gs -sDEVICE=png16m -r300 -o page.png print.ps).
+# it with: gs -sDEVICE=png16m -r300 -o page.png print.ps). Vigilbox, the
+# scanner-button monitor, is installed beside the program and registered.
 #
 # Without a $DISPLAY and without arguments it shows what the program does:
 # on a virtual screen of its own with a test pattern on it, it starts
@@ -99,6 +100,20 @@ mkdir -p "$PROGRAM_DIR/Init"
 if ! cmp -s "$EXE" "$PROGRAM"; then
   cp "$EXE" "$PROGRAM.new"
   mv -f "$PROGRAM.new" "$PROGRAM"
+fi
+# Vigilbox, the scanner-button monitor, goes beside it and is run once for
+# each new copy: it registers itself with the still-image service as the
+# program "Brightwarden" (HKLM ...\StillImage\Registered Applications).
+# Wine has no scanner events, so nothing here ever starts it for a button.
+VIGILBOX=$PROGRAM_DIR/Vigilbox.exe
+BUILT_VIGILBOX=$BW_BUILD_DIR/win/monitor/Vigilbox.exe
+if ! cmp -s "$BUILT_VIGILBOX" "$VIGILBOX" || [ ! -f "$PREFIX/.bw-vigilbox" ]; then
+  cp "$BUILT_VIGILBOX" "$VIGILBOX.new"
+  mv -f "$VIGILBOX.new" "$VIGILBOX"
+  "$BW_WINE" "$VIGILBOX" </dev/null >/dev/null 2>&1 7>&- && touch "$PREFIX/.bw-vigilbox" ||
+    bw_log "Vigilbox could not register with the still-image service"
+  # As after adding the printer: its session ends before the program starts.
+  [ -n "$(program_pids)" ] || "$BW_WINESERVER" -w 7>&-
 fi
 record=$(/usr/bin/python3 - "$PROGRAM_DIR_WIN" "${BW_UPDATE_URL:-}" "${BW_DOWNLOAD_URL:-}" <<'PY'
 import sys

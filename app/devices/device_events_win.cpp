@@ -33,7 +33,8 @@ void AssignEventGuids() {
     memset(binding.guid, 0, sizeof binding.guid);
     if (!binding.profile[0]) continue;
     for (const StiEvent& found : gaStiDeviceEvents) {
-      if (_stricmp(found.twainds, binding.twainds) == 0 && strcmp(found.event, binding.event) == 0) {
+      if (_stricmp(found.twainds, binding.twainds) == 0 &&
+          strcmp(found.event, binding.event) == 0) {
         memcpy(binding.guid, found.guid, sizeof binding.guid);
         break;
       }

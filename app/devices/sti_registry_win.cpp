@@ -26,7 +26,8 @@ void AddDeviceEvents(const std::string& devicePath, int* count) {
     if (event.Open(events.Get(), name, KEY_READ) != ERROR_SUCCESS) continue;
     StiEvent& entry = gaStiDeviceEvents[*count];
     CopyCut(entry.twainds, sizeof entry.twainds, source);
-    if (ReadRegistryText(event.Get(), nullptr, &text)) CopyCut(entry.event, sizeof entry.event, text);
+    if (ReadRegistryText(event.Get(), nullptr, &text))
+      CopyCut(entry.event, sizeof entry.event, text);
     if (ReadRegistryText(event.Get(), kStiGuidValue, &text))
       CopyCut(entry.guid, sizeof entry.guid, text);
     gaStiDeviceEventKeys[*count] = devicePath + "\\" + kStiEventsSubkey + "\\" + name;

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -100,16 +100,14 @@ std::vector<BYTE> Table(const std::vector<BYTE>& first, size_t size = 5248) {
   return table;
 }
 
-// The user values Vigilbox reads; a null setup path leaves that value out.
+// The user values Vigilbox reads.
 void SetUserValues(const std::vector<BYTE>& table, DWORD type, const char* setupPath) {
-  RegDeleteTreeA(HKEY_CURRENT_USER, kUserKey);
   HKEY key = nullptr;
   ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, kUserKey, 0, nullptr, 0,
                                            KEY_ALL_ACCESS, nullptr, &key, nullptr));
   RegSetValueExA(key, "StiEvents", 0, type, table.data(), DWORD(table.size()));
-  if (setupPath)
-    RegSetValueExA(key, "SetupPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(setupPath),
-                   DWORD(strlen(setupPath) + 1));
+  RegSetValueExA(key, "SetupPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(setupPath),
+                 DWORD(strlen(setupPath) + 1));
   RegCloseKey(key);
 }
 
@@ -119,7 +117,8 @@ std::string ChildTexts(HWND window) {
       window,
       [](HWND child, LPARAM out) -> BOOL {
         char text[1024] = {};
-        if (GetWindowTextA(child, text, sizeof text) > 0) *reinterpret_cast<std::string*>(out) += text;
+        GetWindowTextA(child, text, sizeof text);
+        *reinterpret_cast<std::string*>(out) += text;
         return TRUE;
       },
       LPARAM(&texts));
@@ -179,41 +178,34 @@ TEST_F(MonitorE2E, RelaysOnlyAWholeBindingFromSoundValues) {
   ASSERT_EQ(0, RunToEnd(TestsVigilbox(), ""));
   std::vector<BYTE> unterminated = kBinding;
   std::fill(unterminated.begin() + 14, unterminated.begin() + 68, 'X');
-  const std::string longPath = "C:\\" + std::string(300, 'p');
+  const std::string tooLong = "C:\\" + std::string(300, 'p');
   const struct Row {
     const char* what;
-    std::function<void()> values;
+    std::vector<BYTE> table;  // empty: no user key
+    DWORD type;
+    std::string setupPath;
     const char* logged;
   } rows[] = {
-      {"a match", [&] { SetUserValues(Table(kBinding), REG_BINARY, "C:\\Prog"); }, kRelayed},
-      {"a folder with its slash", [&] { SetUserValues(Table(kBinding), REG_BINARY, "C:\\Prog\\"); },
-       kRelayed},
-      {"no user key", [&] { RegDeleteTreeA(HKEY_CURRENT_USER, kUserKey); }, ""},
-      {"a zeroed table", [&] { SetUserValues(Table({}), REG_BINARY, "C:\\Prog"); }, ""},
+      {"a match", Table(kBinding), REG_BINARY, "C:\\Prog", kRelayed},
+      {"a folder with its slash", Table(kBinding), REG_BINARY, "C:\\Prog\\", kRelayed},
+      {"no user key", {}, REG_BINARY, "", ""},
+      {"a zeroed table", Table({}), REG_BINARY, "C:\\Prog", ""},
       {"another device's shorter name",
-       [&] {
-         SetUserValues(Table(Record("Fake Scanner", kStiScanGuid, "My Scan Profile")), REG_BINARY,
-                       "C:\\Prog");
-       },
-       ""},
-      {"100 bytes", [&] { SetUserValues(Table(kBinding, 100), REG_BINARY, "C:\\Prog"); }, ""},
-      {"10,000 bytes", [&] { SetUserValues(Table(kBinding, 10000), REG_BINARY, "C:\\Prog"); }, ""},
-      {"a string", [&] { SetUserValues(Table(kBinding), REG_SZ, "C:\\Prog"); }, ""},
-      {"an unterminated name", [&] { SetUserValues(Table(unterminated), REG_BINARY, "C:\\Prog"); },
-       ""},
-      {"a 300-character folder",
-       [&] { SetUserValues(Table(kBinding), REG_BINARY, longPath.c_str()); }, ""},
+       Table(Record("Fake Scanner", kStiScanGuid, "My Scan Profile")), REG_BINARY, "C:\\Prog", ""},
+      {"100 bytes", Table(kBinding, 100), REG_BINARY, "C:\\Prog", ""},
+      {"10,000 bytes", Table(kBinding, 10000), REG_BINARY, "C:\\Prog", ""},
+      {"a string", Table(kBinding), REG_SZ, "C:\\Prog", ""},
+      {"an unterminated name", Table(unterminated), REG_BINARY, "C:\\Prog", ""},
+      {"a 300-character folder", Table(kBinding), REG_BINARY, tooLong, ""},
       {"a quote in the profile",
-       [&] {
-         SetUserValues(Table(Record("Fake Scanner B", kStiScanGuid, "My \"Scan\" Profile")),
-                       REG_BINARY, "C:\\Prog");
-       },
-       ""},
+       Table(Record("Fake Scanner B", kStiScanGuid, "My \"Scan\" Profile")), REG_BINARY,
+       "C:\\Prog", ""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     DeleteFileA(TestOutputPath("standin.log").c_str());
-    row.values();
+    RegDeleteTreeA(HKEY_CURRENT_USER, kUserKey);
+    if (!row.table.empty()) SetUserValues(row.table, row.type, row.setupPath.c_str());
     EXPECT_EQ(0, RunToEnd(TestsVigilbox(), EventArguments("0000")));
     EXPECT_EQ(row.logged, StandInLog());
   }
@@ -241,12 +233,13 @@ TEST_F(MonitorE2E, ScanButtonRunsTheBoundProfile) {
     ASSERT_TRUE(first.Start());
     first.Quit();
   }
-  ASSERT_TRUE(RunUnix("/usr/bin/python3 " + LocalPathToHost(TestSourcePath("monitor/sti_oracle.py")) +
-                      " section " + LocalPathToHost(root + "\\data") + " " +
-                      LocalPathToHost(captures)));
+  const std::string oracle = LocalPathToHost(TestSourcePath("monitor/sti_oracle.py"));
+  ASSERT_TRUE(RunUnix("/usr/bin/python3 " + oracle + " section " +
+                      LocalPathToHost(root + "\\data") + " " + LocalPathToHost(captures)));
   CRunningApp program;
   ASSERT_TRUE(program.Start());
-  EXPECT_EQ("OtherApp,Brightwarden", ReadHklmText(StiEventKey("0000", "ScanButton"), "LaunchApplications"));
+  EXPECT_EQ("OtherApp,Brightwarden",
+            ReadHklmText(StiEventKey("0000", "ScanButton"), "LaunchApplications"));
   const std::string injector = FromEnvironment("BW_STI_INJECTOR");
   EXPECT_EQ(0, RunToEnd(injector, Device("0000") + " CopyButton"));
   EXPECT_EQ(0, RunToEnd(TestsVigilbox(), EventArguments("0001")));

@@ -66,38 +66,17 @@ void Choose(HWND dialog, int id, int index) {
   SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), LPARAM(GetDlgItem(dialog, id)));
 }
 
-// A shown window of this process: the dialog by its title, or (null) the
-// program's message box.
-HWND Own(const char* title) {
-  struct Search {
-    const char* title;
-    HWND found;
-  } search = {title, nullptr};
-  EnumWindows(
-      [](HWND window, LPARAM lParam) -> BOOL {
-        Search* s = reinterpret_cast<Search*>(lParam);
-        DWORD process = 0;
-        GetWindowThreadProcessId(window, &process);
-        char text[128] = {};
-        GetWindowTextA(window, text, sizeof text);
-        const bool box = GetDlgItem(window, 50108) != nullptr;
-        if (process == GetCurrentProcessId() && IsWindowVisible(window) &&
-            (s->title ? !box && strcmp(text, s->title) == 0 : box)) {
-          s->found = window;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      LPARAM(&search));
-  return search.found;
-}
-
-// Runs `open` on this thread while `play` acts on the window it shows.
+// Runs `open` on this thread while `play` acts on the window it shows: the
+// dialog by its title, or (null) the program's message box.
 template <class Result>
 Result WithWindow(const char* title, std::function<Result()> open, std::function<void(HWND)> play) {
   std::thread user([&] {
+    const DWORD self = GetCurrentProcessId();
     HWND window = nullptr;
-    if (!WaitFor([&] { return (window = Own(title)) != nullptr; }, 10000)) {
+    if (!WaitFor([&] {
+          window = title ? FindAppWindow("#32770", self, title) : FindAppBox(self);
+          return window && IsWindowVisible(window);
+        }, 10000)) {
       ADD_FAILURE() << "no window " << (title ? title : "box");
       return;
     }
