@@ -3,8 +3,6 @@
 // seam, and the start-up's pass over what Vigilbox and the event monitor see.
 #include <windows.h>
 
-#include "app/profiles/program_records.h"
-
 // Fills gStillImageSeam.
 void ConnectDevices();
 // Dialog 2012, "Edit Profile Event", over the StiEvent its parameter points to.

@@ -40,9 +40,10 @@ void FillProfiles(HWND dialog) {
       SendDlgItemMessageA(dialog, kProfileCombo, CB_ADDSTRING, 0, LPARAM(stored.szName));
 }
 
+// Each source with an event once (CB_FINDSTRINGEXACT would also hide a
+// source whose name differs only in case).
 void FillSources(HWND dialog) {
   for (const StiEvent& found : gaStiDeviceEvents) {
-    // Each source once; CB_FINDSTRINGEXACT would also hide one differing in case.
     if (!found.event[0]) continue;
     bool listed = false;
     const LRESULT count = SendDlgItemMessageA(dialog, kSourceCombo, CB_GETCOUNT, 0, 0);

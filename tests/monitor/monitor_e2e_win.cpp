@@ -111,17 +111,16 @@ void SetUserValues(const std::vector<BYTE>& table, DWORD type, const char* setup
   RegCloseKey(key);
 }
 
+BOOL CALLBACK AddChildText(HWND child, LPARAM out) {
+  char text[1024] = {};
+  GetWindowTextA(child, text, sizeof text);
+  *reinterpret_cast<std::string*>(out) += text;
+  return TRUE;
+}
+
 std::string ChildTexts(HWND window) {
   std::string texts;
-  EnumChildWindows(
-      window,
-      [](HWND child, LPARAM out) -> BOOL {
-        char text[1024] = {};
-        GetWindowTextA(child, text, sizeof text);
-        *reinterpret_cast<std::string*>(out) += text;
-        return TRUE;
-      },
-      LPARAM(&texts));
+  EnumChildWindows(window, AddChildText, LPARAM(&texts));
   return texts;
 }
 
