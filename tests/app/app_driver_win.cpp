@@ -47,16 +47,21 @@ void WriteInstallRecord(size_t size, const std::string& customFolder, bool appen
 }
 
 AppProcess StartApp(const std::string& arguments) {
+  return StartProgram(ProgramFolder() + "\\Brightwarden.exe", arguments,
+                      ProgramFolder().c_str());
+}
+
+AppProcess StartProgram(const std::string& exe, const std::string& arguments,
+                        const char* folder) {
   AppProcess app;
-  std::string exe = ProgramFolder() + "\\Brightwarden.exe";
   std::string line = "\"" + exe + "\" " + arguments;
   std::vector<char> buffer(line.begin(), line.end());
   buffer.push_back('\0');
   STARTUPINFOA startup = {};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION info = {};
-  if (!CreateProcessA(exe.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      ProgramFolder().c_str(), &startup, &info)) {
+  if (!CreateProcessA(exe.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, folder,
+                      &startup, &info)) {
     ADD_FAILURE() << "could not start " << exe << ": " << GetLastError();
     return app;
   }

@@ -23,6 +23,9 @@ std::string ProgramFolder();
 void WriteInstallRecord(size_t size, const std::string& customFolder, bool appendUser);
 
 AppProcess StartApp(const std::string& arguments);
+// Any program of the test, started in the folder when one is given.
+AppProcess StartProgram(const std::string& exe, const std::string& arguments,
+                        const char* folder = nullptr);
 // The exit code, -1 on timeout, -2 when an unexpected box appeared (the
 // test then fails with the box's text and the process is ended).
 int WaitExit(AppProcess* app, DWORD milliseconds, bool boxesAllowed = false);

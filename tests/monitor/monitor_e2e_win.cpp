@@ -40,26 +40,9 @@ std::string EventArguments(const char* number) {
   return "/StiDevice:" + Device(number) + " /StiEvent:" + kStiScanGuid;
 }
 
-AppProcess Start(const std::string& exe, const std::string& arguments) {
-  AppProcess started;
-  std::string line = "\"" + exe + "\" " + arguments;
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process = {};
-  if (!CreateProcessA(exe.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &process)) {
-    ADD_FAILURE() << "could not start " << exe;
-    return started;
-  }
-  CloseHandle(process.hThread);
-  started.hProcess = process.hProcess;
-  started.dwProcessId = process.dwProcessId;
-  return started;
-}
-
 // The exit code of a run that shows no box.
 int RunToEnd(const std::string& exe, const std::string& arguments) {
-  AppProcess process = Start(exe, arguments);
+  AppProcess process = StartProgram(exe, arguments);
   return WaitExit(&process, 60000);
 }
 
@@ -162,7 +145,7 @@ TEST_F(MonitorE2E, RefusedRegistrationIsToldToTheInstallerRun) {
   ASSERT_EQ(0, RunToEnd(PlainVigilbox(), ""));
   CReadOnlyRegistryKey readOnly(HKEY_LOCAL_MACHINE, kStiRegisteredApps);
   ASSERT_TRUE(readOnly.Applied());
-  AppProcess vigilbox = Start(PlainVigilbox(), "");
+  AppProcess vigilbox = StartProgram(PlainVigilbox(), "");
   HWND box = nullptr;
   ASSERT_TRUE(WaitFor([&] { return (box = FindBox(vigilbox.dwProcessId)) != nullptr; }, 20000));
   char caption[64] = {};
