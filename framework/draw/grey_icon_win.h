@@ -7,6 +7,9 @@
 // The copy, which the caller destroys; null when the icon has no colour
 // bitmap or the copy cannot be made.
 HICON MakeGreyIcon(HICON icon, COLORREF light, COLORREF shadow);
-// The same from the icon's bitmaps (GetIconInfo's, which stay the caller's),
-// read through `dc` (any context: a memory one costs the least).
-HICON MakeGreyIconFrom(const ICONINFO& info, HDC dc, COLORREF light, COLORREF shadow);
+// The same for an icon of `width` x `height`, drawn into surfaces of its own
+// through `dc`, a memory context (its selected bitmap is put back): no copy
+// of the icon's bitmaps is asked of the system, which under Wine costs
+// server round trips.
+HICON MakeGreyIconDrawn(HICON icon, int width, int height, HDC dc, COLORREF light,
+                        COLORREF shadow);

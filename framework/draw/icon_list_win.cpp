@@ -47,19 +47,13 @@ int LoadEntry(IconEntry* entry, int size) {
                                                 MAKEINTRESOURCEA(entry->source), IMAGE_ICON,
                                                 size, size, 0));
   if (!entry->normal) return kStatusIconMissing;
-  // One copy of the bitmaps serves the size and the disabled look, read
-  // through the cache's memory context (the screen's costs the system more).
-  ICONINFO info = {};
-  if (GetIconInfo(entry->normal, &info)) {
-    BITMAP bitmap = {};
-    GetObjectA(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof(bitmap), &bitmap);
-    entry->width = uint16_t(bitmap.bmWidth);
-    entry->height = uint16_t(info.hbmColor ? bitmap.bmHeight : bitmap.bmHeight / 2);
-    HDC dc = GetMeasureDC();
-    if (dc) entry->disabled = MakeGreyIconFrom(info, dc, GetThemeColor(1), GetThemeColor(3));
-    if (info.hbmColor) DeleteObject(info.hbmColor);
-    if (info.hbmMask) DeleteObject(info.hbmMask);
-  }
+  // The system makes the icon at the size asked for; its grey look is drawn
+  // off it through the cache's memory context.
+  entry->width = entry->height = uint16_t(size);
+  HDC dc = GetMeasureDC();
+  if (dc)
+    entry->disabled = MakeGreyIconDrawn(entry->normal, size, size, dc, GetThemeColor(1),
+                                        GetThemeColor(3));
   if (!entry->disabled) entry->disabled = MakeDisabledIcon(entry->normal);
   return 0;
 }
