@@ -10,14 +10,24 @@
 #include "app/mainwindow/send_to_seam.h"
 #include "app/mainwindow/still_image_seam.h"
 #include "app/options/options_host_win.h"
+#include "app/profiles/profile_organizer_win.h"
 #include "app/script/script_runner_win.h"
 
 DrawingToolsSeam gDrawingToolsSeam = {};
 ImageDialogsSeam gImageDialogsSeam = {AdjustColorsCommandDialog, ConfirmReplaceColors,
                                       ConfirmResizeImage, ConfirmRotateAngle};
 PrintingSeam gPrintingSeam = {ShowPrintOptions, nullptr, nullptr, nullptr};
-ProfileDialogsSeam gProfileDialogsSeam = {nullptr, nullptr, EditProfileOptions, CreateProfileOptions,
-                                          nullptr};
+namespace {
+
+// The organiser edits and makes profiles in the profile options.
+bool OrganizeProfiles() {
+  return ShowProfileOrganizer({EditProfileOptions, CreateProfileOptions}) == IDOK;
+}
+
+}  // namespace
+
+ProfileDialogsSeam gProfileDialogsSeam = {OrganizeProfiles, nullptr, EditProfileOptions,
+                                          CreateProfileOptions, nullptr};
 ScanningSeam gScanningSeam = {nullptr, nullptr, nullptr, ShowTwainSourceOptions};
 ScriptSeam gScriptSeam = {RunScriptFile, GetScriptProgressWindow};
 SendToSeam gSendToSeam = {};

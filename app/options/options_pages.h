@@ -5,6 +5,8 @@
 // steps, so a profile shows exactly the pages of the steps it runs).
 #include <cstdint>
 
+#include "app/profiles/record_ranges.h"
+
 constexpr int kMaxOptionsPages = 32;
 
 // One row of a page table (read-only data); a row with dialog id 0 ends it.
@@ -32,10 +34,7 @@ const char* GetOptionsTitle(OptionsPageSet set);
 // has none of its own (0): it shows the profile's steps.
 uint32_t GetForcedPageMask(OptionsPageSet set);
 
-// The profile set's group pages (Image Source, Image Manipulation, Image
-// Destination, General): they run no step, and a record from an older or
-// imported file may lack one while a page under it is set.
-constexpr uint32_t kGroupPageBits = (1u << 0) | (1u << 7) | (1u << 11) | (1u << 20);
+// The profile set's group pages: kGroupPageBits (app/profiles/record_ranges.h).
 
 bool IsPagePresent(uint32_t mask, int index);
 // The first present page at or after start, wrapping round to the first

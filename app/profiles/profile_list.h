@@ -42,8 +42,12 @@ uint32_t LoadStartProfile();
 // Whether a stored profile file exists at index, readable or not.
 bool ProfileFileExists(int32_t index);
 
-// A profile file (*.BWP) is the raw record. Reading takes up to its size
-// (the rest of the record keeps what it held) and sanitizes the result.
+// Deletes the stored profile file at index; true when it is gone.
+bool DeleteProfileFile(int32_t index);
+
+// A profile file (*.BWP) is the raw record. Reading takes a file of exactly
+// its size (anything else is no profile file and leaves the record alone)
+// and sanitizes the result.
 uint32_t ReadProfileFile(const char* path, ProfileRecord* record);
 // Writes through a temporary file and a replace: a failure keeps the old file.
 uint32_t WriteProfileFile(const char* path, const ProfileRecord* record);

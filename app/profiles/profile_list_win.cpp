@@ -10,6 +10,7 @@
 #include "app/startup/program_start_win.h"
 #include "framework/app/app_win.h"
 #include "framework/settings/data_files.h"
+#include "framework/settings/data_path.h"
 
 namespace {
 
@@ -51,6 +52,12 @@ void InitNewProfile(ProfileRecord* record) {
   // szSTSource stays the template's until the source list names a default.
   if (giPrinterCount > 0)
     snprintf(record->szDPPrinter, sizeof record->szDPPrinter, "%s", gszDefaultPrinter);
+}
+
+bool DeleteProfileFile(int32_t index) {
+  char path[kPathChars];
+  if (!ValidIndex(index) || !GetDataFilePath(kProfileSection, index, path, 0)) return false;
+  return DeleteFileA(path) || GetLastError() == ERROR_FILE_NOT_FOUND;
 }
 
 bool ProfileFileExists(int32_t index) {
@@ -119,10 +126,15 @@ uint32_t LoadStartProfile() {
 
 uint32_t ReadProfileFile(const char* path, ProfileRecord* record) {
   if (!record) return kProfileNoRecord;
-  ProfileRecord scratch = *record;
-  if (ReadFileToBuffer(path, &scratch, sizeof scratch) <= 0) return kProfileFileError;
-  SanitizeProfile(&scratch);
-  *record = scratch;
+  // One byte more than a record tells a longer file from a whole one.
+  struct {
+    ProfileRecord record;
+    char beyond;
+  } scratch;
+  if (ReadFileToBuffer(path, &scratch, sizeof scratch) != int(sizeof scratch.record))
+    return kProfileFileError;
+  SanitizeProfile(&scratch.record);
+  *record = scratch.record;
   return 0;
 }
 

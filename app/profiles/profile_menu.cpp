@@ -1,27 +1,13 @@
 #include "app/profiles/profile_menu.h"
 
+#include "app/profiles/profile_tree.h"
 #include "framework/ui/command_table.h"
-
-namespace {
-
-// Working levels: the first profile is at the top, and no profile sits more
-// than one level below the one before it.
-std::vector<int32_t> ClampedLevels(const std::vector<ProfileMenuEntry>& profiles) {
-  std::vector<int32_t> levels;
-  int32_t previous = 0;
-  for (const ProfileMenuEntry& p : profiles) {
-    int32_t level = p.level < 1 ? 1 : p.level > previous + 1 ? previous + 1 : p.level;
-    levels.push_back(level);
-    previous = level;
-  }
-  return levels;
-}
-
-}  // namespace
 
 ProfileMenuLayout LayoutProfileMenu(const std::vector<ProfileMenuEntry>& profiles) {
   ProfileMenuLayout layout;
-  const std::vector<int32_t> levels = ClampedLevels(profiles);
+  std::vector<int32_t> stored;
+  for (const ProfileMenuEntry& p : profiles) stored.push_back(p.level);
+  const std::vector<int32_t> levels = ClampProfileLevels(stored);
   const size_t n = profiles.size();
   for (size_t i = 0; i < n; ++i)
     if (levels[i] == 1) layout.ids.push_back(uint16_t(profiles[i].index));

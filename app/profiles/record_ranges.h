@@ -48,6 +48,10 @@ constexpr int kLastOverlayAlign = 2;     // iTxtOvlAlign
 constexpr int kLastColorClass = 4;       // iICMode, beside 255 = keep
 // Bit sets: the steps (the 21 pages) and the print positions (3 x 3 cells).
 constexpr uint32_t kStepMaskBits = 0x1FFFFF;  // ulSteps
+// The group pages (Image Source, Image Manipulation, Image Destination,
+// General): they run no step, and a record from an older or imported file
+// may lack one while a page under it is set.
+constexpr uint32_t kGroupPageBits = (1u << 0) | (1u << 7) | (1u << 11) | (1u << 20);
 constexpr uint16_t kPrintCellBits = 0x1FF;    // iDPPrtPos
 // iIGRotate: bit 4 on, low bits 0-3 the turn (3 the free angle).
 constexpr uint8_t kRotateOn = 0x10;

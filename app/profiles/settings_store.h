@@ -81,3 +81,7 @@ bool StoreRunningNumber();
 // Every record at its default for this screen's resolution (fonts of 12
 // points).
 void InitProgramRecords();
+
+// Writes "CurrentProfile" alone (the organiser moves the current profile);
+// false when it could not be written.
+bool StoreCurrentProfileIndex();

@@ -299,3 +299,5 @@ bool StoreRunningNumber() {
 }
 
 void InitProgramRecords() { ResetProgramRecords(ScreenDpi()); }
+
+bool StoreCurrentProfileIndex() { return SaveCurrentProfileIndex(nullptr); }

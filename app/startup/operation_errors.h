@@ -53,3 +53,6 @@ const char* GetOperationErrorText(uint32_t value);
 // Shows the error box for a code and returns its result; 1 without showing
 // anything for 0 and for exactly 26.
 int ReportOperationError(OperationError code);
+// The same box over a dialog (an HWND) that the user works in, which stays
+// where it is, instead of over the main window.
+int ReportOperationErrorOver(void* owner, OperationError code);

@@ -36,3 +36,11 @@ int ReportOperationError(OperationError code) {
   return gApp.ShowMessage(MainWindow(), gStringTable.GetText(kProductNameText, 0), "%s",
                           kErrorBoxStyle, 0, text);
 }
+
+int ReportOperationErrorOver(void* owner, OperationError code) {
+  if (code == 0 || code == ErrCancelled) return 1;
+  char text[kOperationReportChars];
+  FormatOperationReport(gStringTable, code, ScriptLine(), text);
+  return gApp.ShowMessage(static_cast<HWND>(owner), gStringTable.GetText(kProductNameText, 0), "%s",
+                          kErrorBoxStyle, 0, text);
+}

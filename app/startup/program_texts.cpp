@@ -41,6 +41,10 @@ TextRecord gProgramTexts[] = {
     {10006,
      {"Please enter another name for the profile!\nThe name must not be empty, and no other "
       "profile may have it."}},
+    {10007,
+     {"The profiles could not be saved!\nPlease make sure Brightwarden can access its data "
+      "folder."}},
+    {10008, {"Are you sure you want to delete the selected profile(s)?"}},
     {10009, {"The selected profile could not be loaded!"}},
     {10010, {"The profile could not be saved!"}},
     {10011, {"Please select a Twain data source!"}},

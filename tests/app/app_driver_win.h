@@ -5,6 +5,7 @@
 // waits for its exit codes.
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,17 @@ std::vector<AppItem> AppItemsOf(HWND window);
 HWND FindAppPopup(DWORD processId);
 // "x y" of a rectangle's centre, for xdotool.
 std::string CentreText(const RECT& rect);
+// The xdotool keys that type a text (letters, digits and the few signs of
+// names and paths), so that no text passes through a command line; each
+// key is preceded by a space.
+std::string KeysFor(const std::string& text);
+
+// The pixels of a rectangle of the screen, 0x00RRGGBB, rows top-down.
+std::vector<uint32_t> ScreenPixels(const RECT& rect);
+// The entries of a popup that show the check mark: a dark tick in the
+// column left of the labels (as wide as the entry is high), where other
+// entries show only the popup's light strip.
+std::vector<int> CheckedEntries(const std::vector<AppItem>& entries);
 
 bool FileExists(const std::string& path);
 bool FolderExists(const std::string& path);

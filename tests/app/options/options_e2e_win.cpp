@@ -66,40 +66,6 @@ HWND Control(HWND dialog, int id) {
   return search.found;
 }
 
-// The xdotool keys that type a text (letters, digits and the few signs of
-// names and folders), so that no text passes through a command line.
-std::string KeysFor(const std::string& text) {
-  std::string keys;
-  for (char c : text) {
-    std::string key(1, c);
-    switch (c) {
-      case ' ':
-        key = "space";
-        break;
-      case '%':
-        key = "percent";
-        break;
-      case '_':
-        key = "underscore";
-        break;
-      case '.':
-        key = "period";
-        break;
-      case '\\':
-        key = "backslash";
-        break;
-      case ':':
-        key = "colon";
-        break;
-      case '-':
-        key = "minus";
-        break;
-    }
-    keys += " " + key;
-  }
-  return keys;
-}
-
 class OptionsE2E : public ::testing::Test {
  protected:
   void SetUp() override {

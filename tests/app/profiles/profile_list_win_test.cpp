@@ -195,8 +195,8 @@ TEST_F(ProfileList, MenuCommandsFollowTheStoredLevels) {
   EXPECT_STREQ("C", GetProfileMenuEntry(2));
 }
 
-// A profile file is the raw record: a short one fills only its bytes, and a
-// write that cannot land keeps the old file.
+// A profile file is the raw record, whole, and a write that cannot land
+// keeps the old file.
 TEST_F(ProfileList, ProfileFilesAreTheRawRecord) {
   const std::string path = folder_ + "\\Pattern Shot.bwp";
   ProfileRecord written = Named("Pattern Shot");
@@ -208,13 +208,13 @@ TEST_F(ProfileList, ProfileFilesAreTheRawRecord) {
   EXPECT_EQ(0, memcmp(bytes.data(), &written, sizeof written));
 
   ProfileRecord read = Named("before");
-  read.iDSType = 2;
+  ASSERT_EQ(0u, ReadProfileFile(path.c_str(), &read));
+  EXPECT_EQ(0, memcmp(&read, &written, sizeof read));
+  // Only a whole record is a profile file; a short one changes nothing.
   const std::string shortPath = folder_ + "\\short.bwp";
   ASSERT_TRUE(WriteWholeFile(shortPath, bytes.data(), 100));
-  ASSERT_EQ(0u, ReadProfileFile(shortPath.c_str(), &read));
-  EXPECT_STREQ("Pattern Shot", read.szName);
-  EXPECT_EQ(4, read.iSCMode);
-  EXPECT_EQ(2, read.iDSType);  // beyond the 100 bytes
+  EXPECT_EQ(kProfileFileError, ReadProfileFile(shortPath.c_str(), &read));
+  EXPECT_EQ(0, memcmp(&read, &written, sizeof read));
 
   // Hostile bytes come out sanitized.
   std::vector<uint8_t> hostile(sizeof(ProfileRecord), 0xFF);

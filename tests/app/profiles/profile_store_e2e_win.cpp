@@ -48,46 +48,6 @@ using Entry = AppItem;
 
 std::vector<Entry> ItemsOf(HWND window) { return AppItemsOf(window); }
 
-// The pixels of a rectangle of the screen, 0x00RRGGBB.
-std::vector<uint32_t> ScreenPixels(const RECT& r) {
-  const int w = r.right - r.left, h = r.bottom - r.top;
-  std::vector<uint32_t> pixels(size_t(w) * h);
-  HDC screen = GetDC(nullptr);
-  HDC dc = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  BitBlt(dc, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-  SelectObject(dc, old);
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = w;
-  info.bmiHeader.biHeight = -h;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  GetDIBits(dc, bitmap, 0, UINT(h), pixels.data(), &info, DIB_RGB_COLORS);
-  DeleteObject(bitmap);
-  DeleteDC(dc);
-  ReleaseDC(nullptr, screen);
-  for (uint32_t& p : pixels) p &= 0xFFFFFF;
-  return pixels;
-}
-
-// The entries that show the check mark: a dark tick in the column left of
-// the labels (as wide as the entry is high), where other entries show only
-// the popup's light strip.
-std::vector<int> CheckedEntries(const std::vector<Entry>& entries) {
-  std::vector<int> checked;
-  for (const Entry& e : entries) {
-    const RECT column = {e.rect.left, e.rect.top, e.rect.left + (e.rect.bottom - e.rect.top),
-                         e.rect.bottom};
-    int dark = 0;
-    for (uint32_t p : ScreenPixels(column))
-      dark += ((p >> 16) & 255) < 80 && ((p >> 8) & 255) < 80 && (p & 255) < 80;
-    if (dark >= 5) checked.push_back(e.id);
-  }
-  return checked;
-}
-
 std::vector<int> Ids(const std::vector<Entry>& entries) {
   std::vector<int> ids;
   for (const Entry& e : entries) ids.push_back(e.id);

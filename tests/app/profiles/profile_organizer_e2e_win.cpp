@@ -1,0 +1,445 @@
+// The Profile Organizer through Brightwarden.exe, as a user meets it: a
+// drag, a slow-click rename, Copy, Delete and Export through the real file
+// dialog, then OK; imports of files that are no profile, one of hostile
+// bytes, Cancel, and OK while a profile file is held open. Input is real
+// (xdotool on the display); the tree is read across the process with its
+// own messages. profile_organizer_oracle.py then reads the sections with
+// unzip -P and the exported file with Python's struct.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/profiles/profile_list.h"
+#include "app/profiles/program_records.h"
+#include "app/profiles/settings_store.h"
+#include "framework/settings/data_folder.h"
+#include "tests/app/app_driver_win.h"
+#include "tests/app/profiles/block_pattern_win.h"
+#include "tests/support/test_paths.h"
+
+namespace {
+
+constexpr RECT kHolder = {1600, 700, 1720, 820};
+constexpr RECT kNoPattern = {1900, 1060, 1901, 1061};
+constexpr int kProfileMenu = 4030, kOrganize = 3590;
+constexpr int kTree = 1261, kCopy = 1010, kDelete = 1011, kImport = 1021, kExport = 1018;
+constexpr int kFileNameField = 1148;
+const char kDiscardText[] = "The current image will be discarded!\nDo you want to continue?";
+const char kDeleteText[] = "Are you sure you want to delete the selected profile(s)?";
+const char kNotSavedText[] =
+    "The profiles could not be saved!\nPlease make sure Brightwarden can access its data folder.";
+const char kProfileError[] = "Profile access error!";
+
+// The organiser's tree in the program's process: its items' texts and
+// places, through a buffer in that process for the messages that carry a
+// pointer.
+class CRemoteTree {
+ public:
+  CRemoteTree(HWND tree, DWORD processId) : tree_(tree) {
+    process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE,
+                           processId);
+    if (process_) memory_ = VirtualAllocEx(process_, nullptr, 4096, MEM_COMMIT, PAGE_READWRITE);
+  }
+  ~CRemoteTree() {
+    if (memory_) VirtualFreeEx(process_, memory_, 0, MEM_RELEASE);
+    if (process_) CloseHandle(process_);
+  }
+  CRemoteTree(const CRemoteTree&) = delete;
+  CRemoteTree& operator=(const CRemoteTree&) = delete;
+
+  HTREEITEM Next(HTREEITEM item, UINT code) const {
+    return HTREEITEM(SendMessageA(tree_, TVM_GETNEXTITEM, code, LPARAM(item)));
+  }
+  std::string Text(HTREEITEM item) const {
+    char* remoteText = static_cast<char*>(memory_) + 1024;
+    TVITEMA data = {};
+    data.mask = TVIF_TEXT | TVIF_HANDLE;
+    data.hItem = item;
+    data.pszText = remoteText;
+    data.cchTextMax = 256;
+    char text[256] = {};
+    if (!WriteProcessMemory(process_, memory_, &data, sizeof data, nullptr) ||
+        !SendMessageA(tree_, TVM_GETITEMA, 0, LPARAM(memory_)) ||
+        !ReadProcessMemory(process_, remoteText, text, sizeof text - 1, nullptr))
+      return "<unread>";
+    return text;
+  }
+  // The item's label on the screen.
+  RECT Label(HTREEITEM item) const {
+    // The message takes the item in the rectangle's first bytes.
+    RECT rect = {};
+    WriteProcessMemory(process_, memory_, &item, sizeof item, nullptr);
+    SendMessageA(tree_, TVM_GETITEMRECT, TRUE, LPARAM(memory_));
+    ReadProcessMemory(process_, memory_, &rect, sizeof rect, nullptr);
+    MapWindowPoints(tree_, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+  }
+  // "A" at the top, "  C" one level down, in tree order.
+  std::vector<std::string> Outline() const {
+    std::vector<std::string> lines;
+    Walk(Next(nullptr, TVGN_ROOT), "", &lines);
+    return lines;
+  }
+  HTREEITEM Find(const std::string& text) const { return Search(Next(nullptr, TVGN_ROOT), text); }
+
+ private:
+  void Walk(HTREEITEM item, const std::string& indent, std::vector<std::string>* lines) const {
+    for (; item; item = Next(item, TVGN_NEXT)) {
+      lines->push_back(indent + Text(item));
+      Walk(Next(item, TVGN_CHILD), indent + "  ", lines);
+    }
+  }
+  HTREEITEM Search(HTREEITEM item, const std::string& text) const {
+    for (; item; item = Next(item, TVGN_NEXT)) {
+      if (Text(item) == text) return item;
+      if (HTREEITEM below = Search(Next(item, TVGN_CHILD), text)) return below;
+    }
+    return nullptr;
+  }
+
+  HWND tree_;
+  HANDLE process_ = nullptr;
+  void* memory_ = nullptr;
+};
+
+struct FileDialogSearch {
+  DWORD processId;
+  HWND found;
+};
+
+BOOL CALLBACK FindFileDialogProc(HWND window, LPARAM lParam) {
+  FileDialogSearch* search = reinterpret_cast<FileDialogSearch*>(lParam);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  char name[16] = {};
+  GetClassNameA(window, name, sizeof name);
+  if (process == search->processId && IsWindowVisible(window) && !lstrcmpA(name, "#32770") &&
+      GetDlgItem(window, kFileNameField)) {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// The program's open or save dialog, shown, or null.
+HWND FindFileDialog(DWORD processId) {
+  FileDialogSearch search = {processId, nullptr};
+  EnumWindows(FindFileDialogProc, LPARAM(&search));
+  return search.found;
+}
+
+std::vector<uint8_t> FileBytes(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  FILE* in = fopen(path.c_str(), "rb");
+  if (!in) return bytes;
+  for (int c; (c = fgetc(in)) != EOF;) bytes.push_back(uint8_t(c));
+  fclose(in);
+  return bytes;
+}
+
+void WriteBytes(const std::string& path, size_t size, uint8_t value) {
+  FILE* out = fopen(path.c_str(), "wb");
+  ASSERT_NE(nullptr, out) << path;
+  const std::vector<uint8_t> bytes(size, value);
+  fwrite(bytes.data(), 1, bytes.size(), out);
+  fclose(out);
+}
+
+class OrganizerE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static bool installed = false;
+    if (!installed) InstallProgram();
+    installed = true;
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    root_ = TestOutputPath(name);
+    RemoveTree(root_);
+    MakeFolders(root_);
+    data_ = root_ + "\\data";
+    WriteInstallRecord(1326, data_, false);
+    ASSERT_TRUE(SetDataFolder(data_.c_str()));
+    // A, its children B and C, and D, current; made while the program is
+    // stopped, after a first start wrote its files.
+    Start();
+    Stop();
+    InitProgramRecords();
+    LoadSettings();
+    const std::pair<const char*, uint8_t> rows[] = {{"A", 1}, {"B", 2}, {"C", 2}, {"D", 1}};
+    for (int32_t i = 0; i < 4; ++i) {
+      ProfileRecord p;
+      InitNewProfile(&p);
+      snprintf(p.szName, sizeof p.szName, "%s", rows[i].first);
+      p.iLevel = rows[i].second;
+      ASSERT_EQ(0u, SaveProfileByIndex(i, &p));
+    }
+    for (int32_t i = 4; ProfileFileExists(i); ++i) DeleteProfileFile(i);
+    giCurrentProfile = 3;
+    ASSERT_EQ(0, SaveSettings());
+  }
+  void TearDown() override {
+    if (app_.hProcess) Stop();
+    KillApp(&app_);
+  }
+
+  void Start() {
+    app_ = StartApp("");
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          main_ = FindAppWindow("ORVWindow", app_.dwProcessId, "Brightwarden");
+          return main_ && IsWindowVisible(main_);
+        },
+        15000))
+        << "the main window did not show";
+  }
+
+  void Stop() {
+    PostMessageA(main_, WM_CLOSE, 0, 0);
+    for (int i = 0; i < 100; ++i) {
+      if (HWND box = FindAppBox(app_.dwProcessId)) {
+        EXPECT_EQ(kDiscardText, BoxText(box));
+        PostMessageA(box, WM_COMMAND, IDYES, 0);
+        WaitFor([&] { return !IsWindow(box); }, 2000);
+      }
+      if (WaitForSingleObject(app_.hProcess, 100) == WAIT_OBJECT_0) break;
+    }
+    EXPECT_EQ(0, WaitExit(&app_, 5000, true));
+    app_ = AppProcess();
+  }
+
+  void Click(HWND window) {
+    RECT r;
+    GetWindowRect(window, &r);
+    ASSERT_TRUE(Xdotool("mousemove " + CentreText(r) + " click 1"));
+  }
+
+  // The Profile popup's entries (the profiles' ids), opened from the menu bar.
+  std::vector<AppItem> OpenProfileMenu() {
+    RECT bar = {};
+    for (const AppItem& item : AppItemsOf(main_))
+      if (item.id == kProfileMenu) bar = item.rect;
+    EXPECT_LT(bar.left, bar.right) << "no Profile entry on the menu bar";
+    HWND popup = nullptr;
+    for (int attempt = 0; attempt < 2 && !popup; ++attempt) {
+      EXPECT_TRUE(Xdotool("mousemove " + CentreText(bar) + " click 1"));
+      WaitFor([&] { return (popup = FindAppPopup(app_.dwProcessId)) != nullptr; }, 2000);
+    }
+    EXPECT_NE(nullptr, popup) << "the Profile popup did not open";
+    return popup ? AppItemsOf(popup) : std::vector<AppItem>();
+  }
+
+  // The organiser from the real menu, with the X focus.
+  HWND OpenOrganizer() {
+    for (const AppItem& item : OpenProfileMenu()) {
+      if (item.id == kOrganize) {
+        EXPECT_TRUE(Xdotool("mousemove " + CentreText(item.rect) + " click 1"));
+      }
+    }
+    HWND dialog = WaitForAppWindow("#32770", app_.dwProcessId, 10000, "Profile Organizer");
+    EXPECT_NE(nullptr, dialog) << "no organiser";
+    if (dialog) FocusOrganizer();
+    return dialog;
+  }
+
+  // The X focus back on the organiser (after a box or a file dialog), so
+  // that its next click is no activation.
+  void FocusOrganizer() {
+    EXPECT_TRUE(WaitFor(
+        [&] { return Xdotool("search --onlyvisible --name ^Profile.Organizer$ windowfocus"); },
+        10000));
+  }
+
+  void ClickLabel(const CRemoteTree& tree, const std::string& text) {
+    HTREEITEM item = tree.Find(text);
+    ASSERT_NE(nullptr, item) << text;
+    ASSERT_TRUE(Xdotool("mousemove " + CentreText(tree.Label(item)) + " click 1"));
+  }
+
+  std::string AnswerBox(int button) {
+    HWND box = nullptr;
+    WaitFor([&] { return (box = FindAppBox(app_.dwProcessId)) != nullptr; }, 10000);
+    if (!box) return "<no box>";
+    const std::string text = BoxText(box);
+    Click(GetDlgItem(box, button));
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(box); }, 5000));
+    return text;
+  }
+
+  // The file dialog a button opens, answered with a path typed into it.
+  void ChooseFile(HWND dialog, int button, const std::string& path) {
+    FocusOrganizer();
+    Click(GetDlgItem(dialog, button));
+    HWND files = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (files = FindFileDialog(app_.dwProcessId)) != nullptr; }, 10000))
+        << "no file dialog";
+    Click(GetDlgItem(files, kFileNameField));
+    ASSERT_TRUE(Xdotool("key ctrl+a" + KeysFor(path) + " Return"));
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(files) || !IsWindowVisible(files); }, 10000));
+  }
+
+  void Expect(const std::string& section, const std::string& key, const std::string& value) {
+    Note("checks.txt", data_ + "\\" + section + ".kzc", key, value);
+  }
+  void Note(const char* file, const std::string& a, const std::string& b = "",
+            const std::string& c = "") {
+    FILE* out = fopen((root_ + "\\" + file).c_str(), "ab");
+    ASSERT_NE(nullptr, out);
+    fprintf(out, "%s\t%s\t%s\n", LocalPathToHost(a).c_str(), b.c_str(), c.c_str());
+    fclose(out);
+  }
+
+  std::vector<std::vector<uint8_t>> ProfileFiles() {
+    std::vector<std::vector<uint8_t>> files;
+    for (int i = 0; FileExists(data_ + "\\Profile" + std::to_string(i) + ".kzc"); ++i)
+      files.push_back(FileBytes(data_ + "\\Profile" + std::to_string(i) + ".kzc"));
+    return files;
+  }
+
+  AppProcess app_;
+  HWND main_ = nullptr;
+  std::string root_, data_;
+};
+
+TEST_F(OrganizerE2E, DragRenameCopyDeleteAndExportThenTheMenuFollows) {
+  CBlockPatternWindows holder(kNoPattern, kHolder);
+  Start();
+  HWND dialog = OpenOrganizer();
+  ASSERT_NE(nullptr, dialog);
+  CRemoteTree tree(GetDlgItem(dialog, kTree), app_.dwProcessId);
+  ASSERT_EQ((std::vector<std::string>{"A", "  B", "  C", "D"}), tree.Outline());
+
+  // B onto the lower 40 % of D: the bar shows, then B follows D.
+  const RECT b = tree.Label(tree.Find("B")), d = tree.Label(tree.Find("D"));
+  const int x = (d.left + d.right) / 2, y = d.top + (d.bottom - d.top) * 4 / 5;
+  ASSERT_TRUE(Xdotool("mousemove " + CentreText(b) + " mousedown 1 mousemove_relative 6 6"
+                      " sleep 0.1 mousemove_relative 6 6 sleep 0.1 mousemove " +
+                      std::to_string(x) + " " + std::to_string(y - 3) + " sleep 0.1 mousemove " +
+                      std::to_string(x) + " " + std::to_string(y)));
+  HWND tv = GetDlgItem(dialog, kTree);
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        HWND bar = FindWindowExA(tv, nullptr, "ORVProfileTreeIndicatorClass", nullptr);
+        HWND image = FindWindowExA(tv, nullptr, "ORVDragImageClass", nullptr);
+        return bar && image && IsWindowVisible(bar) && IsWindowVisible(image);
+      },
+      5000))
+      << "no indicator bar and drag image";
+  ASSERT_TRUE(Xdotool("mouseup 1"));
+  EXPECT_TRUE(WaitFor(
+      [&] { return tree.Outline() == std::vector<std::string>{"A", "  C", "D", "B"}; }, 5000));
+  EXPECT_EQ(nullptr, FindWindowExA(tv, nullptr, "ORVDragImageClass", nullptr));
+
+  // D renamed by a second, slow click on its label.
+  ClickLabel(tree, "D");
+  Sleep(GetDoubleClickTime() + 300);  // the second click must not make a double click
+  ClickLabel(tree, "D");
+  ASSERT_TRUE(WaitFor([&] { return SendMessageA(tv, TVM_GETEDITCONTROL, 0, 0) != 0; }, 5000))
+      << "no label edit";
+  ASSERT_TRUE(Xdotool("key ctrl+a" + KeysFor("Delta") + " Return"));
+  EXPECT_TRUE(WaitFor([&] { return tree.Find("Delta") != nullptr; }, 5000));
+  EXPECT_TRUE(IsWindow(dialog)) << "Return ended the edit, not the dialog";
+
+  ClickLabel(tree, "A");
+  Click(GetDlgItem(dialog, kCopy));
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        return tree.Outline() == std::vector<std::string>{"A", "  C", "A (2)", "Delta", "B"};
+      },
+      5000));
+  ClickLabel(tree, "C");
+  Click(GetDlgItem(dialog, kDelete));
+  EXPECT_EQ(kDeleteText, AnswerBox(IDYES));
+  EXPECT_TRUE(WaitFor(
+      [&] { return tree.Outline() == std::vector<std::string>{"A", "A (2)", "Delta", "B"}; },
+      5000));
+
+  const std::string exported = root_ + "\\Delta.BWP";
+  ClickLabel(tree, "Delta");
+  ChooseFile(dialog, kExport, exported);
+  EXPECT_TRUE(WaitFor([&] { return FileExists(exported); }, 10000)) << "nothing exported";
+  Click(GetDlgItem(dialog, IDOK));
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 10000)) << "OK did not close";
+
+  const char* names[] = {"A", "A (2)", "Delta", "B"};
+  for (int i = 0; i < 4; ++i) {
+    Expect("Profile" + std::to_string(i), "szName", names[i]);
+    Expect("Profile" + std::to_string(i), "iLevel", "1");
+  }
+  Note("absent.txt", data_ + "\\Profile4.kzc");
+  Note("current.txt", data_ + "\\CurrentProfile.kzc", "2");
+  Note("exports.txt", exported, LocalPathToHost(data_ + "\\Profile2.kzc"));
+
+  // After a restart the menu lists them in that order with Delta checked.
+  Stop();
+  Start();
+  std::vector<AppItem> profiles;
+  for (const AppItem& item : OpenProfileMenu())
+    if (item.id < 2048) profiles.push_back(item);
+  std::vector<int> ids;
+  for (const AppItem& item : profiles) ids.push_back(item.id);
+  EXPECT_EQ((std::vector<int>{0, 1, 2, 3}), ids);
+  ASSERT_TRUE(Xdotool("mousemove " + CentreText(kHolder)));
+  EXPECT_TRUE(WaitFor([&] { return CheckedEntries(profiles) == std::vector<int>{2}; }, 5000))
+      << "Delta carries the check mark";
+  ASSERT_TRUE(Xdotool("key Escape"));
+}
+
+TEST_F(OrganizerE2E, ImportsTakeWholeRecordsCancelKeepsAllAndAHeldFileKeepsTheDialog) {
+  CBlockPatternWindows holder(kNoPattern, kHolder);
+  const std::string small = root_ + "\\small.BWP", huge = root_ + "\\huge.BWP",
+                    hostile = root_ + "\\hostile.BWP";
+  WriteBytes(small, 100, 'A');
+  WriteBytes(huge, 10 * 1024 * 1024, 'A');
+  WriteBytes(hostile, sizeof(ProfileRecord), 0xFF);
+  Start();
+  HWND dialog = OpenOrganizer();
+  ASSERT_NE(nullptr, dialog);
+  CRemoteTree tree(GetDlgItem(dialog, kTree), app_.dwProcessId);
+  const std::vector<std::string> stored = {"A", "  B", "  C", "D"};
+  for (const std::string& refused : {small, huge}) {
+    ChooseFile(dialog, kImport, refused);
+    EXPECT_EQ(0u, AnswerBox(IDOK).rfind(kProfileError, 0)) << refused;
+    EXPECT_EQ(stored, tree.Outline()) << refused;
+  }
+
+  // An import, then Cancel: nothing is written.
+  const std::vector<std::vector<uint8_t>> before = ProfileFiles();
+  ChooseFile(dialog, kImport, hostile);
+  EXPECT_TRUE(WaitFor([&] { return tree.Outline().size() == 5; }, 5000));
+  Click(GetDlgItem(dialog, IDCANCEL));
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000));
+  EXPECT_EQ(before, ProfileFiles()) << "Cancel wrote profiles";
+
+  // Again, with the second profile's file held open: OK fails, says so and
+  // stays; every old file still loads; released, OK stores.
+  dialog = OpenOrganizer();
+  ASSERT_NE(nullptr, dialog);
+  CRemoteTree again(GetDlgItem(dialog, kTree), app_.dwProcessId);
+  ChooseFile(dialog, kImport, hostile);
+  EXPECT_TRUE(WaitFor([&] { return again.Outline().size() == 5; }, 5000));
+  HANDLE held = CreateFileA((data_ + "\\Profile1.kzc").c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, held);
+  Click(GetDlgItem(dialog, IDOK));
+  EXPECT_EQ(kNotSavedText, AnswerBox(IDOK));
+  EXPECT_TRUE(IsWindow(dialog)) << "the dialog closed after a failed store";
+  EXPECT_EQ(5u, again.Outline().size());
+  for (int32_t i = 0; i < 4; ++i) {
+    ProfileRecord p;
+    EXPECT_EQ(0u, LoadProfileByIndex(i, &p)) << i;
+  }
+  EXPECT_FALSE(ProfileFileExists(4));
+  CloseHandle(held);
+  Click(GetDlgItem(dialog, IDOK));
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 10000)) << "OK did not close";
+  Note("hostile.txt", data_ + "\\Profile4.kzc");
+  Expect("Profile3", "szName", "D");
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+// The organiser's tree rules: where stored levels hang, where a drop lands,
+// and which names a profile may take.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/profiles/profile_tree.h"
+
+namespace {
+
+TEST(ProfileTree, StoredLevelsHangUnderTheLatestProfileAbove) {
+  const struct {
+    std::vector<int32_t> stored, levels;
+    std::vector<int> parents;
+  } cases[] = {
+      {{1, 2, 2, 1}, {1, 2, 2, 1}, {-1, 0, 0, -1}},
+      {{1, 2, 3, 2, 3}, {1, 2, 3, 2, 3}, {-1, 0, 1, 0, 3}},
+      {{0, 3, 1, 0}, {1, 2, 1, 1}, {-1, 0, -1, -1}},  // 0 and jumps clamped
+      {{2, 5, 255}, {1, 2, 3}, {-1, 0, 1}},
+      {{}, {}, {}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<int32_t> levels = ClampProfileLevels(c.stored);
+    EXPECT_EQ(c.levels, levels);
+    EXPECT_EQ(c.parents, ProfileTreeParents(levels));
+  }
+}
+
+TEST(ProfileTree, TheLowerFortyPercentDropsAfterTheItem) {
+  // An item 20 pixels high at 100: after from 112 (below 100 + 0.6 x 20).
+  const struct { int y; ProfileDropMode mode; } cases[] = {
+      {100, kDropOnto}, {111, kDropOnto}, {112, kDropOnto}, {113, kDropAfter}, {119, kDropAfter}};
+  for (const auto& c : cases) EXPECT_EQ(c.mode, DropModeAt(c.y, 100, 20)) << c.y;
+}
+
+TEST(ProfileTree, NamesStayUniqueIgnoringCase) {
+  const std::vector<std::string> names = {"A", "a (2)", "Screen",
+                                          "Thirty-one characters exactly!!"};
+  EXPECT_EQ("B", UniqueProfileName("B", names));
+  EXPECT_EQ("A (3)", UniqueProfileName("A", names));
+  EXPECT_EQ("screen (2)", UniqueProfileName("screen", names));
+  const std::string cut = UniqueProfileName("Thirty-one characters exactly!!", names);
+  EXPECT_EQ("Thirty-one characters exact (2)", cut);
+  EXPECT_EQ(31u, cut.size());
+
+  const char kActive[] = "(Active profile)";
+  EXPECT_TRUE(IsRenameAllowed("Delta", kActive, names));
+  EXPECT_FALSE(IsRenameAllowed("", kActive, names));
+  EXPECT_FALSE(IsRenameAllowed("(active PROFILE)", kActive, names));
+  EXPECT_FALSE(IsRenameAllowed("SCREEN", kActive, names));
+}
+
+}  // namespace
