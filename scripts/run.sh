@@ -10,6 +10,9 @@
 # it with: gs -sDEVICE=png16m -r300 -o page.png print.ps). Vigilbox, the
 # scanner-button monitor, is installed beside the program and registered.
 #
+# BW_TEST_SCANNER=1 installs the tests' data source as a scanner in the
+# prefix (File > Scan then shows its pattern); any other run removes it.
+#
 # Without a $DISPLAY and without arguments it shows what the program does:
 # on a virtual screen of its own with a test pattern on it, it starts
 # Brightwarden, gives the profile "Screen" a PNG destination in
@@ -114,6 +117,21 @@ if ! cmp -s "$BUILT_VIGILBOX" "$VIGILBOX" || [ ! -f "$PREFIX/.bw-vigilbox" ]; th
     bw_log "Vigilbox could not register with the still-image service"
   # As after adding the printer: its session ends before the program starts.
   [ -n "$(program_pids)" ] || "$BW_WINESERVER" -w 7>&-
+fi
+# BW_TEST_SCANNER=1: the tests' data source as an installed scanner ("Fake
+# Scanner A" and "B", listed before Wine's camera source), so that File > Scan
+# has pages to deliver; without it the prefix has Wine's camera source only.
+TWAIN_DIR=$PREFIX/drive_c/windows/twain_64
+rm -f "$TWAIN_DIR/sane.log"
+if [ "${BW_TEST_SCANNER:-}" = 1 ]; then
+  source_ds=$BW_BUILD_DIR/win/tests/app/scanning/sane.ds
+  [ -f "$source_ds" ] || bw_die "the test data source was not built"
+  if ! cmp -s "$source_ds" "$TWAIN_DIR/sane.ds"; then
+    cp "$source_ds" "$TWAIN_DIR/sane.ds.new"
+    mv -f "$TWAIN_DIR/sane.ds.new" "$TWAIN_DIR/sane.ds"
+  fi
+else
+  rm -f "$TWAIN_DIR/sane.ds"
 fi
 record=$(/usr/bin/python3 - "$PROGRAM_DIR_WIN" "${BW_UPDATE_URL:-}" "${BW_DOWNLOAD_URL:-}" <<'PY'
 import sys

@@ -27,6 +27,7 @@
 #include "app/profiles/profile_menu.h"
 #include "app/profiles/program_records.h"
 #include "app/profiles/settings_store.h"
+#include "app/scanning/scanning_win.h"
 #include "app/startup/program_hooks.h"
 #include "app/startup/settings_report_win.h"
 #include "app/startup/program_texts.h"
@@ -321,6 +322,7 @@ void ConnectMainWindow() {
   gProgramHooks.pfnSetHelpTopic = [](const char* topic) {
     snprintf(gszHelpTopic, sizeof(gszHelpTopic), "%s", topic ? topic : "");
   };
+  gProfileStepSeams.pfnScanImage = ScanImage;
   gCaptureHost.pfnRegisterHotkeys = RegisterHotkeys;
   gCaptureHost.pfnSelectDrawTool = SelectDrawTool;
 }

@@ -16,6 +16,7 @@
 #include "app/mainwindow/main_window_rules.h"
 #include "app/mainwindow/main_window_shared_win.h"
 #include "app/mainwindow/printing_seam.h"
+#include "app/mainwindow/scanning_seam.h"
 #include "app/mainwindow/send_to_seam.h"
 #include "app/operations/image_operations.h"
 #include "app/profiles/profile_execution.h"
@@ -328,6 +329,8 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case MSG_ITEM_DRAG_OUT:
       if (lParam == 0) DragOutImage();
       return 0;
+    case MSG_SCANNED_PAGE:
+      return gScanningSeam.pfnTakeScannedPage ? gScanningSeam.pfnTakeScannedPage(lParam) : 1;
   }
   return AppWindowDefProc(window, message, wParam, lParam);
 }

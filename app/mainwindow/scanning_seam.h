@@ -1,7 +1,7 @@
 #pragma once
 // The TWAIN source manager and its source list, beside the scan step of a
-// profile run (gProfileStepSeams). Null entries: scanning is not part of the
-// program yet; the source list stays empty.
+// profile run (gProfileStepSeams). Null entries: that part is not in the
+// program yet (the source list then stays empty).
 #include <windows.h>
 
 struct ProfileRecord;
@@ -14,5 +14,8 @@ struct ScanningSeam {
   void (*pfnFillTwainSourceList)();
   // The source options over the profile before Scan; false when cancelled.
   bool (*pfnSourceOptions)(ProfileRecord* profile);
+  // The main window's part of a scanned page (MSG_SCANNED_PAGE's lParam):
+  // 0, or 1 when the page was not taken.
+  LRESULT (*pfnTakeScannedPage)(LPARAM page);
 };
 extern ScanningSeam gScanningSeam;

@@ -11,6 +11,8 @@
 #include "app/mainwindow/still_image_seam.h"
 #include "app/options/options_host_win.h"
 #include "app/profiles/profile_organizer_win.h"
+#include "app/scanning/scanning_win.h"
+#include "app/scanning/twain_client_win.h"
 #include "app/script/script_runner_win.h"
 
 DrawingToolsSeam gDrawingToolsSeam = {};
@@ -28,7 +30,8 @@ bool OrganizeProfiles() {
 
 ProfileDialogsSeam gProfileDialogsSeam = {OrganizeProfiles, nullptr, EditProfileOptions,
                                           CreateProfileOptions, nullptr};
-ScanningSeam gScanningSeam = {nullptr, nullptr, nullptr, ShowTwainSourceOptions};
+ScanningSeam gScanningSeam = {TwainInit, TwainShutdown, FillTwainSourceList, ShowTwainSourceOptions,
+                               TakeScannedPage};
 ScriptSeam gScriptSeam = {RunScriptFile, GetScriptProgressWindow};
 SendToSeam gSendToSeam = {};
 StillImageSeam gStillImageSeam = {};

@@ -4,7 +4,6 @@
 #include "imagelib/raster.h"
 
 std::atomic<uint8_t> gbAbort{0};
-std::atomic<uint32_t> gdwScanThreadId{0};
 
 namespace {
 

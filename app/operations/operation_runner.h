@@ -14,9 +14,6 @@ class CRaster;
 // Set to 1 when the program leaves its loop: long work that looks at it
 // stops early.
 extern std::atomic<uint8_t> gbAbort;
-// The thread of a running scan transfer (0: none). Operations it starts run
-// inline on it: it already runs as an operation of its own.
-extern std::atomic<uint32_t> gdwScanThreadId;
 
 // The image whose progress the status bar shows while an operation runs;
 // null clears it. Clear it before the image is deleted.

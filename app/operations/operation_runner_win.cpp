@@ -22,11 +22,6 @@ constexpr DWORD kProgressPeriodMs = 100;
 
 OperationError RunImageOperation(ImageOperationProc callback, void* argument) {
   gApp.EnterModal(true);
-  if (gdwScanThreadId != 0 && GetCurrentThreadId() == gdwScanThreadId) {
-    const OperationError result = callback(argument);
-    gApp.EnterModal(false);
-    return result;
-  }
   WorkerStart start = {callback, argument};
   HANDLE thread = CreateThread(nullptr, 0, WorkerMain, &start, 0, nullptr);
   if (!thread) {

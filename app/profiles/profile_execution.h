@@ -18,6 +18,9 @@ uint32_t SetStepBits(int set, uint32_t* mask, int first, ...);
 OperationError ExecuteProfile(ProfileRecord* profile);
 // 0, ErrNoImage's result when there is no current image, or the first failure.
 OperationError ApplyProfile(ProfileRecord* profile);
+// ApplyProfile for a page a scan delivered, on the user interface thread,
+// under the claim of the run that scans.
+OperationError ApplyProfileToScannedPage(ProfileRecord* profile);
 
 // One run at a time: while a run pumps messages (the overlay, a dialog, an
 // operation), another ExecuteProfile or ApplyProfile returns 26 at once.
@@ -28,7 +31,7 @@ bool IsProfileRunning();
 // The steps whose parts arrive later: null until they do, and the chain
 // then ends at that step with its operation and ErrFunctionFailed.
 struct ProfileStepSeams {
-  // Scans and runs ApplyProfile for every image received.
+  // Scans and runs ApplyProfileToScannedPage for every page received.
   OperationError (*pfnScanImage)(ProfileRecord* profile);
   // Writes the margins raised to the printer's border back into the profile.
   OperationError (*pfnPrintImage)(ProfileRecord* profile);

@@ -43,10 +43,6 @@ CProfileChain gChain;
 
 bool OnUiThread() { return gApp.m_dwUiThreadId && GetCurrentThreadId() == gApp.m_dwUiThreadId; }
 
-bool OnScanThread() {
-  return gdwScanThreadId != 0 && GetCurrentThreadId() == gdwScanThreadId;
-}
-
 class CRunClaim {
  public:
   CRunClaim() : mHeld(!gRunning.exchange(true)) {}
@@ -289,8 +285,6 @@ OperationError ExecuteProfile(ProfileRecord* profile) {
 
 OperationError ApplyProfile(ProfileRecord* profile) {
   if (!profile) return ErrCancelled;
-  // A scan's images arrive on its own thread while its run holds the claim.
-  if (OnScanThread() && gRunning) return ApplyRun(profile, MarkHistory());
   CRunClaim claim;
   if (!claim.Held()) return ErrCancelled;
   // On the chain too, so that a profile it names cannot lead back to it.
@@ -298,4 +292,12 @@ OperationError ApplyProfile(ProfileRecord* profile) {
   const OperationError result = ApplyRun(profile, MarkHistory());
   gChain.Leave();
   return result;
+}
+
+OperationError ApplyProfileToScannedPage(ProfileRecord* profile) {
+  if (!profile) return ErrCancelled;
+  // The run that started the scan holds the claim and waits for it; its
+  // pages come to this thread one at a time.
+  if (gRunning && OnUiThread()) return ApplyRun(profile, MarkHistory());
+  return ApplyProfile(profile);
 }

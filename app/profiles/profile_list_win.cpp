@@ -47,11 +47,14 @@ ProfileRecord DefaultProfile(const char* name, uint8_t mode) {
 
 void InitNewProfile(ProfileRecord* record) {
   *record = gProfileTemplate;
-  // The default printer once the list is complete (its name is written
-  // before the count); until then empty, which prints on the default too.
-  // szSTSource stays the template's until the source list names a default.
+  // The default printer and the first source the manager lists, once their
+  // lists are complete (the names are written before the counts); until
+  // then empty, which prints on the default printer and scans with the
+  // first source too.
   if (giPrinterCount > 0)
     snprintf(record->szDPPrinter, sizeof record->szDPPrinter, "%s", gszDefaultPrinter);
+  if (giTwainSourceCount > 0 && gaTwainSources)
+    snprintf(record->szSTSource, sizeof record->szSTSource, "%s", gaTwainSources[0]);
 }
 
 bool DeleteProfileFile(int32_t index) {

@@ -186,7 +186,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCom
 
   if (gApp.m_bAutostart && !gOptions.iAutoStart) {
     // Started with the user's session while the option is off: nothing to
-    // show, and nothing of the window's to tear down.
+    // show, and nothing of the window's to tear down. The source list
+    // waits for a main window that never comes.
+    gbAbort = 1;
     WaitForStartupThreads(kStartupThreadWaitMs);
     if (StartupThreadsEnded() && gScanningSeam.pfnTwainShutdown) gScanningSeam.pfnTwainShutdown();
     if (SUCCEEDED(ole)) OleUninitialize();

@@ -1,0 +1,30 @@
+#pragma once
+// Scanning: a profile's scan settings become one TWAIN acquisition, and
+// every page it delivers a new state of the image history that runs
+// through the profile's steps. At start-up a thread lists the sources.
+#include <windows.h>
+
+#include <atomic>
+
+#include "app/startup/operation_errors.h"
+
+struct ProfileRecord;
+
+// The profile whose acquisition runs (null otherwise).
+extern std::atomic<ProfileRecord*> gbScanInProgress;
+
+// The scan as an image operation: 0, 0xC000D ("Unable to access the Twain
+// Data Source."), or 0xC0001 ("Not enough memory.") when a page could not be
+// taken; a cancel in the source changes nothing and returns 0.
+OperationError ScanImage(ProfileRecord* profile);
+// The per-page callback of the acquisition, on the scan's thread: 0 for the
+// next page, or the client's stop.
+int OnTwainImage(HGLOBAL dib);
+// The main window's part of a page, on the user interface thread (its
+// message's lParam): 0, or 1 when the history refused the page.
+LRESULT TakeScannedPage(LPARAM page);
+
+// The start-up list thread's work: waits for the main window (or the
+// program's end), lists the sources into gaTwainSources and publishes their
+// number in giTwainSourceCount.
+void FillTwainSourceList();
