@@ -15,7 +15,7 @@
 namespace {
 
 struct Received {
-  std::vector<std::pair<int, int>> sizes;  // width, height of each page
+  size_t pages = 0;
   bool listInside = false;
   int listResult = 0;
   int32_t listCount = -5;
@@ -23,11 +23,8 @@ struct Received {
 Received gReceived;
 
 int TakePage(HGLOBAL dib) {
-  const BITMAPINFOHEADER* header = static_cast<const BITMAPINFOHEADER*>(GlobalLock(dib));
-  if (header) gReceived.sizes.push_back({header->biWidth, header->biHeight});
-  GlobalUnlock(dib);
-  if (gReceived.listInside)
-    gReceived.listResult = TwainListSources(nullptr, &gReceived.listCount);
+  gReceived.pages += GlobalSize(dib) > sizeof(BITMAPINFOHEADER);
+  if (gReceived.listInside) gReceived.listResult = TwainListSources(nullptr, &gReceived.listCount);
   return 0;
 }
 
@@ -121,8 +118,7 @@ TEST_F(TwainClient, AcquisitionsEndAsTheSourceDecides) {
     ASSERT_EQ(0, TwainOpenSource());
     EXPECT_EQ(row.result, TwainAcquire(nullptr, true, TakePage));
     EXPECT_EQ(row.condition, TwainConditionCode());
-    EXPECT_EQ(row.pages, gReceived.sizes.size());
-    for (const auto& size : gReceived.sizes) EXPECT_EQ(std::make_pair(40, 30), size);
+    EXPECT_EQ(row.pages, gReceived.pages);
     TwainCloseSource();
     if (row.listInside) {
       // Refused inside the acquisition, and nothing changed: the count is

@@ -1,98 +1,88 @@
-// A TWAIN data source for tests, driven by Wine's own source manager: it
-// answers two sources ("Fake Scanner A", "Fake Scanner B"), never opens a
-// window, and delivers patterned pages by native transfer. "sane.cfg" beside
-// it (read at MSG_OPENDS and at each identity request) sets what it does,
-// one "key values" a line; every triplet is appended to "sane.log" beside it.
-//   pages N          pages to deliver (3)
-//   size W H         page size (320 240); colour pages when pixel type 2 was set
-//   brightness range MIN MAX | one V | enum N CURRENT   its answer (range -1000 1000)
-//   cancel K         TWRC_CANCEL on page K
-//   fail K CODE      TWRC_FAILURE with condition code CODE on page K
-//   truncated K      page K's block holds half its rows
-//   huge K           page K's header claims 100,000 x 100,000
-//   feeder E L       answers to CAP_FEEDERENABLED and CAP_FEEDERLOADED (none: failure)
-//   async            MSG_XFERREADY from a timer, not inside MSG_ENABLEDS
-//   closereq         MSG_CLOSEDSREQ instead of pages: the user's Cancel
-//   handle4          writes only the low 4 bytes of the page's handle
-//   identitydelay MS each identity request waits (the start-up list runs long)
+// A TWAIN data source for tests, loaded by Wine's own source manager from
+// C:\windows\twain_64: it answers "Fake Scanner A" and "Fake Scanner B",
+// never opens a window and delivers patterned pages by native transfer.
+// "sane.cfg" beside it (read at MSG_OPENDS and each identity request), one
+// "key values" a line, sets what it does; every triplet that matters is
+// appended to "sane.log" beside it.
+//   pages N; size W H (320 240; colour after pixel type 2 was set)
+//   brightness range MIN MAX | one V | enum COUNT INDEX (range -1000 1000)
+//   cancel K / fail K CODE: TWRC_CANCEL / TWRC_FAILURE with CODE on page K
+//   truncated K / huge K: page K's block holds half its rows / claims 100,000 x 100,000
+//   feeder ENABLED LOADED: the feeder's answers (none: unsupported)
+//   async: MSG_XFERREADY from a timer; closereq: MSG_CLOSEDSREQ, the user's Cancel
+//   handle4: only the low 4 bytes of a page's handle are written
+//   identitydelay MS: each identity request waits (a slow start-up list)
 #include <windows.h>
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "app/scanning/twain_defs.h"
 
 namespace {
 
-typedef TW_UINT16(WINAPI* DsmEntry)(TW_IDENTITY*, TW_IDENTITY*, TW_UINT32, TW_UINT16, TW_UINT16,
-                                     TW_MEMREF);
-
 struct Config {
-  int pages = 3, width = 320, height = 240;
-  int brightKind = TWON_RANGE, brightA = -1000, brightB = 1000;
-  int cancelPage = 0, failPage = 0, failCode = 0, truncatedPage = 0, hugePage = 0;
-  int feederEnabled = -1, feederLoaded = -1;
-  bool async = false, closeRequest = false, handle4 = false;
-  int identityDelay = 0;
+  int pages, width, height, brightKind, brightA, brightB, cancel, fail, failCode, truncated,
+      huge, feederEnabled, feederLoaded, async, closeRequest, handle4, identityDelay;
 };
+const Config kDefaults = {3, 320, 240, TWON_RANGE, -1000, 1000, 0, 0, 0, 0, 0, -1, -1, 0, 0, 0, 0};
 
 char gFolder[MAX_PATH];
-Config gConfig;
+Config gConfig = kDefaults;
 TW_IDENTITY gSelf, gApp;
-int gIdentityCalls = 0, gPage = 0, gPending = 0, gPixelType = 1, gDpi = 150;
-TW_UINT16 gCondition = TWCC_SUCCESS;
+int gIdentityCalls, gPage, gPending, gPixelType = 1, gDpi = 150;
+TW_UINT16 gCondition;
 
 void Log(const char* format, ...) {
   char path[MAX_PATH + 16];
   snprintf(path, sizeof path, "%ssane.log", gFolder);
-  FILE* log = fopen(path, "a");
-  if (!log) return;
-  va_list args;
-  va_start(args, format);
-  vfprintf(log, format, args);
-  va_end(args);
-  fputc('\n', log);
-  fclose(log);
+  if (FILE* log = fopen(path, "a")) {
+    va_list args;
+    va_start(args, format);
+    vfprintf(log, format, args);
+    va_end(args);
+    fputc('\n', log);
+    fclose(log);
+  }
 }
 
 void ReadConfig() {
-  gConfig = Config();
+  Config& c = gConfig = kDefaults;
+  struct Key {
+    const char* name;
+    int *a, *b;
+  };
+  const Key keys[] = {{"pages", &c.pages, nullptr},        {"size", &c.width, &c.height},
+                      {"cancel", &c.cancel, nullptr},      {"fail", &c.fail, &c.failCode},
+                      {"truncated", &c.truncated, nullptr}, {"huge", &c.huge, nullptr},
+                      {"feeder", &c.feederEnabled, &c.feederLoaded},
+                      {"async", &c.async, nullptr},        {"closereq", &c.closeRequest, nullptr},
+                      {"handle4", &c.handle4, nullptr},    {"identitydelay", &c.identityDelay, nullptr}};
   char path[MAX_PATH + 16], line[128], key[32], kind[16];
   snprintf(path, sizeof path, "%ssane.cfg", gFolder);
   FILE* in = fopen(path, "r");
-  if (!in) return;
-  Config& c = gConfig;
-  while (fgets(line, sizeof line, in)) {
-    int a = 0, b = 0;
+  while (in && fgets(line, sizeof line, in)) {
     if (sscanf(line, "%31s", key) != 1) continue;
     const char* rest = line + strlen(key);
-    if (!strcmp(key, "pages")) sscanf(rest, "%d", &c.pages);
-    if (!strcmp(key, "size")) sscanf(rest, "%d %d", &c.width, &c.height);
-    if (!strcmp(key, "cancel")) sscanf(rest, "%d", &c.cancelPage);
-    if (!strcmp(key, "fail")) sscanf(rest, "%d %d", &c.failPage, &c.failCode);
-    if (!strcmp(key, "truncated")) sscanf(rest, "%d", &c.truncatedPage);
-    if (!strcmp(key, "huge")) sscanf(rest, "%d", &c.hugePage);
-    if (!strcmp(key, "feeder")) sscanf(rest, "%d %d", &c.feederEnabled, &c.feederLoaded);
-    if (!strcmp(key, "identitydelay")) sscanf(rest, "%d", &c.identityDelay);
-    c.async |= !strcmp(key, "async");
-    c.closeRequest |= !strcmp(key, "closereq");
-    c.handle4 |= !strcmp(key, "handle4");
-    if (!strcmp(key, "brightness") && sscanf(rest, "%15s %d %d", kind, &a, &b) >= 2) {
+    for (const Key& k : keys) {
+      if (strcmp(key, k.name) != 0) continue;
+      *k.a = 1;  // a flag without values
+      sscanf(rest, "%d %d", k.a, k.b ? k.b : k.a);
+    }
+    if (!strcmp(key, "brightness") && sscanf(rest, "%15s %d %d", kind, &c.brightA, &c.brightB) >= 2)
       c.brightKind = !strcmp(kind, "one") ? TWON_ONEVALUE
                      : !strcmp(kind, "enum") ? TWON_ENUMERATION : TWON_RANGE;
-      c.brightA = a;
-      c.brightB = b;
-    }
   }
-  fclose(in);
+  if (in) fclose(in);
 }
 
-TW_UINT16 Notify(TW_UINT16 message) {
-  DsmEntry entry = reinterpret_cast<DsmEntry>(reinterpret_cast<void*>(
+void Notify(TW_UINT16 message) {
+  typedef TW_UINT16(WINAPI * Entry)(TW_IDENTITY*, TW_IDENTITY*, TW_UINT32, TW_UINT16, TW_UINT16,
+                                    TW_MEMREF);
+  Entry entry = reinterpret_cast<Entry>(reinterpret_cast<void*>(
       GetProcAddress(GetModuleHandleA("twain_32.dll"), "DSM_Entry")));
-  return entry ? entry(&gSelf, &gApp, DG_CONTROL, DAT_NULL, message, nullptr) : TWRC_FAILURE;
+  if (entry) entry(&gSelf, &gApp, DG_CONTROL, DAT_NULL, message, nullptr);
 }
 
 void CALLBACK ReadyLater(HWND, UINT, UINT_PTR timer, DWORD) {
@@ -100,82 +90,71 @@ void CALLBACK ReadyLater(HWND, UINT, UINT_PTR timer, DWORD) {
   Notify(MSG_XFERREADY);
 }
 
-// Grey level of page k at (x, y), rows counted from the top; the colour
-// pages use it for red and shifted copies for green and blue.
-int Pattern(int page, int x, int y) { return (x * 5 + y * 3 + page * 60) & 255; }
+HGLOBAL Block(size_t size, BYTE** bytes) {
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+  *bytes = block ? static_cast<BYTE*>(GlobalLock(block)) : nullptr;
+  return block;
+}
 
+// Page k's grey level at (x, y), rows from the top; colour pages shift it
+// for green and blue.
 HGLOBAL MakePage(int page) {
   const bool colour = gPixelType == 2;
-  const int bits = colour ? 24 : 8, colours = colour ? 0 : 256;
-  const int w = gConfig.width, h = gConfig.height, stride = ((w * bits / 8) + 3) & ~3;
-  const size_t header = sizeof(BITMAPINFOHEADER) + colours * 4, pixels = size_t(stride) * h;
-  const size_t size = header + (page == gConfig.truncatedPage ? pixels / 2 : pixels);
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
-  BYTE* p = block ? static_cast<BYTE*>(GlobalLock(block)) : nullptr;
+  const int bits = colour ? 24 : 8, colours = colour ? 0 : 256, w = gConfig.width, h = gConfig.height;
+  const size_t stride = size_t(w * bits / 8 + 3) & ~size_t(3), header = 40 + colours * 4;
+  const size_t rows = page == gConfig.truncated ? h / 2 : h;
+  BYTE* p;
+  HGLOBAL block = Block(header + stride * rows, &p);
   if (!p) return block;
-  BITMAPINFOHEADER* bi = reinterpret_cast<BITMAPINFOHEADER*>(p);
-  bi->biSize = sizeof *bi;
-  bi->biWidth = page == gConfig.hugePage ? 100000 : w;
-  bi->biHeight = page == gConfig.hugePage ? 100000 : h;
-  bi->biPlanes = 1;
-  bi->biBitCount = WORD(bits);
-  bi->biClrUsed = colours;
-  bi->biXPelsPerMeter = bi->biYPelsPerMeter = LONG(gDpi * 10000 / 254);
-  for (int i = 0; i < colours; ++i) memset(p + sizeof *bi + 4 * i, i, 3);
-  for (int y = 0; y < h && header + size_t(stride) * (h - y) <= size; ++y) {
-    BYTE* row = p + header + size_t(stride) * (h - 1 - y);
+  const bool huge = page == gConfig.huge;
+  const BITMAPINFOHEADER info = {40, huge ? 100000 : w, huge ? 100000 : h, 1, WORD(bits), BI_RGB,
+                                 0, LONG(gDpi * 10000 / 254), LONG(gDpi * 10000 / 254),
+                                 DWORD(colours), 0};
+  memcpy(p, &info, sizeof info);
+  for (int i = 0; i < colours; ++i) memset(p + 40 + 4 * i, i, 3);
+  for (size_t y = h - rows; y < size_t(h); ++y)
     for (int x = 0; x < w; ++x) {
-      const int v = Pattern(page, x, y);
-      if (!colour) {
-        row[x] = BYTE(v);
-      } else {
-        row[3 * x] = BYTE(v + 90);
-        row[3 * x + 1] = BYTE(v + 30);
-        row[3 * x + 2] = BYTE(v);
+      const int v = (x * 5 + int(y) * 3 + page * 60) & 255;
+      BYTE* at = p + header + stride * (h - 1 - y) + (colour ? 3 * x : x);
+      at[0] = BYTE(colour ? v + 90 : v);
+      if (colour) {
+        at[1] = BYTE(v + 30);
+        at[2] = BYTE(v);
       }
     }
-  }
   GlobalUnlock(block);
   return block;
 }
 
-// The answer of a capability in a new container; null when unsupported.
+// A capability's answer in a new container; null when unsupported.
 TW_HANDLE Answer(TW_UINT16 cap, TW_UINT16* conType) {
-  int one = 0;
-  TW_UINT16 type = TWTY_BOOL;
-  if (cap == CAP_FEEDERENABLED || cap == CAP_FEEDERLOADED) {
-    one = cap == CAP_FEEDERENABLED ? gConfig.feederEnabled : gConfig.feederLoaded;
-    if (one < 0) return nullptr;
-  } else if (cap == ICAP_BRIGHTNESS || cap == ICAP_CONTRAST) {
-    *conType = TW_UINT16(gConfig.brightKind);
-    if (gConfig.brightKind == TWON_RANGE) {
-      HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(TW_RANGE));
-      TW_RANGE* r = static_cast<TW_RANGE*>(GlobalLock(block));
-      *r = TW_RANGE{TWTY_FIX32, TW_UINT32(gConfig.brightA) & 0xFFFF,
-                    TW_UINT32(gConfig.brightB) & 0xFFFF, 1, 0, 0};
-      GlobalUnlock(block);
-      return block;
-    }
-    if (gConfig.brightKind == TWON_ENUMERATION) {
-      HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 14 + 4 * gConfig.brightA);
-      TW_ENUMERATION* e = static_cast<TW_ENUMERATION*>(GlobalLock(block));
-      e->ItemType = TWTY_FIX32;
-      e->NumItems = gConfig.brightA;
-      e->CurrentIndex = e->DefaultIndex = gConfig.brightB;
-      for (int i = 0; i < gConfig.brightA; ++i)
-        reinterpret_cast<TW_FIX32*>(e->ItemList)[i] = TW_FIX32{TW_INT16(i * 10), 0};
-      GlobalUnlock(block);
-      return block;
-    }
-    one = gConfig.brightA;
-    type = TWTY_FIX32;
+  const bool feeder = cap == CAP_FEEDERENABLED || cap == CAP_FEEDERLOADED;
+  const int kind = feeder ? TWON_ONEVALUE : gConfig.brightKind;
+  const int one = cap == CAP_FEEDERENABLED ? gConfig.feederEnabled
+                  : cap == CAP_FEEDERLOADED ? gConfig.feederLoaded : gConfig.brightA;
+  if (feeder ? one < 0 : cap != ICAP_BRIGHTNESS && cap != ICAP_CONTRAST) return nullptr;
+  const TW_UINT16 type = feeder ? TWTY_BOOL : TWTY_FIX32;
+  BYTE* p;
+  HGLOBAL block;
+  if (kind == TWON_RANGE) {
+    block = Block(sizeof(TW_RANGE), &p);
+    const TW_RANGE range = {type, TW_UINT32(gConfig.brightA) & 0xFFFF,
+                            TW_UINT32(gConfig.brightB) & 0xFFFF, 1, 0, 0};
+    memcpy(p, &range, sizeof range);
+  } else if (kind == TWON_ENUMERATION) {
+    block = Block(14 + 4 * size_t(gConfig.brightA), &p);
+    const TW_UINT32 head[3] = {TW_UINT32(gConfig.brightA), TW_UINT32(gConfig.brightB),
+                               TW_UINT32(gConfig.brightB)};
+    memcpy(p, &type, 2);
+    memcpy(p + 2, head, sizeof head);
+    for (int i = 0; i < gConfig.brightA; ++i) p[14 + 4 * i] = BYTE(i * 10);
   } else {
-    return nullptr;
+    block = Block(sizeof(TW_ONEVALUE), &p);
+    const TW_ONEVALUE value = {type, TW_UINT32(one) & 0xFFFF};
+    memcpy(p, &value, sizeof value);
   }
-  *conType = TWON_ONEVALUE;
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(TW_ONEVALUE));
-  *static_cast<TW_ONEVALUE*>(GlobalLock(block)) = TW_ONEVALUE{type, TW_UINT32(one) & 0xFFFF};
   GlobalUnlock(block);
+  *conType = TW_UINT16(kind);
   return block;
 }
 
@@ -184,58 +163,45 @@ void TakeSet(const TW_CAPABILITY& cap) {
   const BYTE* p = static_cast<const BYTE*>(GlobalLock(cap.hContainer));
   if (!p) return;
   TW_UINT16 type;
+  TW_UINT32 v[3];
   memcpy(&type, p, 2);
-  char text[400];
-  int n = snprintf(text, sizeof text, "MSG_SET CAP 0x%04X TWON %u TWTY %u", cap.Cap, cap.ConType,
-                   type);
+  memcpy(v, p + 2, sizeof v);
   if (cap.ConType == TWON_ONEVALUE) {
-    TW_ONEVALUE one;
-    memcpy(&one, p, sizeof one);
-    const int value = type == TWTY_INT16 || type == TWTY_FIX32 ? TW_INT16(one.Item) : int(one.Item);
-    snprintf(text + n, sizeof text - n, " %d", value);
+    const int value = type == TWTY_INT16 || type == TWTY_FIX32 ? TW_INT16(v[0]) : int(v[0]);
+    Log("MSG_SET CAP 0x%04X TWON 5 TWTY %u %d", cap.Cap, type, value);
     if (cap.Cap == ICAP_PIXELTYPE) gPixelType = value;
     if (cap.Cap == ICAP_XRESOLUTION) gDpi = value;
-  } else if (cap.ConType == TWON_ENUMERATION) {
-    TW_ENUMERATION e;
-    memcpy(&e, p, 14);
-    snprintf(text + n, sizeof text - n, " items %u current %u default %u", unsigned(e.NumItems),
-             unsigned(e.CurrentIndex), unsigned(e.DefaultIndex));
+  } else {
+    Log("MSG_SET CAP 0x%04X TWON %u TWTY %u items %u current %u default %u", cap.Cap, cap.ConType,
+        type, v[0], v[1], v[2]);
   }
   GlobalUnlock(cap.hContainer);
-  Log("%s", text);
 }
 
-TW_UINT16 Control(TW_IDENTITY* origin, TW_UINT16 dat, TW_UINT16 msg, TW_MEMREF data) {
-  if (dat == DAT_IDENTITY && msg == MSG_GET) {
-    ReadConfig();
+TW_UINT16 Identity(TW_IDENTITY* origin, TW_UINT16 msg, TW_IDENTITY* id) {
+  ReadConfig();
+  if (msg == MSG_GET) {
     Sleep(DWORD(gConfig.identityDelay));
     // A, B, then A again: the manager stops at the first name it has seen.
     const char* name = gIdentityCalls++ % 3 == 1 ? "Fake Scanner B" : "Fake Scanner A";
-    TW_IDENTITY* id = static_cast<TW_IDENTITY*>(data);
-    *id = TW_IDENTITY{};
-    id->Version = TW_VERSION{1, 0, TWLG_USA, TWCY_USA, "1.0"};
-    id->ProtocolMajor = TWON_PROTOCOLMAJOR;
-    id->ProtocolMinor = TWON_PROTOCOLMINOR;
-    id->SupportedGroups = DG_CONTROL | DG_IMAGE;
-    strcpy(id->Manufacturer, "Orvalund Test");
-    strcpy(id->ProductFamily, "Fake");
+    *id = TW_IDENTITY{0, {1, 0, TWLG_USA, TWCY_USA, "1.0"}, TWON_PROTOCOLMAJOR,
+                      TWON_PROTOCOLMINOR, DG_CONTROL | DG_IMAGE, "Orvalund Test", "Fake", ""};
     strcpy(id->ProductName, name);
     Log("MSG_GET DAT_IDENTITY %s", name);
     return TWRC_SUCCESS;
   }
-  if (dat == DAT_IDENTITY && (msg == MSG_OPENDS || msg == MSG_CLOSEDS)) {
-    if (msg == MSG_OPENDS) {
-      ReadConfig();
-      gSelf = *static_cast<TW_IDENTITY*>(data);
-      if (origin) gApp = *origin;
-      gCondition = TWCC_SUCCESS;
-      gPixelType = 1;
-      gDpi = 150;
-    }
-    Log("%s %s", msg == MSG_OPENDS ? "MSG_OPENDS" : "MSG_CLOSEDS",
-        static_cast<TW_IDENTITY*>(data)->ProductName);
-    return TWRC_SUCCESS;
+  if (msg == MSG_OPENDS) {
+    gSelf = *id;
+    gApp = *origin;
+    gCondition = TWCC_SUCCESS;
+    gPixelType = 1;
+    gDpi = 150;
   }
+  Log("%s %s", msg == MSG_OPENDS ? "MSG_OPENDS" : "MSG_CLOSEDS", id->ProductName);
+  return TWRC_SUCCESS;
+}
+
+TW_UINT16 Control(TW_UINT16 dat, TW_UINT16 msg, TW_MEMREF data) {
   if (dat == DAT_CAPABILITY) {
     TW_CAPABILITY* cap = static_cast<TW_CAPABILITY*>(data);
     if (msg == MSG_SET) {
@@ -244,13 +210,12 @@ TW_UINT16 Control(TW_IDENTITY* origin, TW_UINT16 dat, TW_UINT16 msg, TW_MEMREF d
     }
     Log("MSG_GET CAP 0x%04X", cap->Cap);
     cap->hContainer = Answer(cap->Cap, &cap->ConType);
-    if (cap->hContainer) return TWRC_SUCCESS;
-    gCondition = TWCC_BADCAP;
-    return TWRC_FAILURE;
+    gCondition = cap->hContainer ? gCondition : TWCC_BADCAP;
+    return cap->hContainer ? TWRC_SUCCESS : TWRC_FAILURE;
   }
   if (dat == DAT_USERINTERFACE) {
-    const TW_USERINTERFACE* ui = static_cast<TW_USERINTERFACE*>(data);
-    Log("%s ShowUI %u", msg == MSG_ENABLEDS ? "MSG_ENABLEDS" : "MSG_DISABLEDS", ui->ShowUI);
+    Log("%s ShowUI %u", msg == MSG_ENABLEDS ? "MSG_ENABLEDS" : "MSG_DISABLEDS",
+        static_cast<TW_USERINTERFACE*>(data)->ShowUI);
     if (msg != MSG_ENABLEDS) return TWRC_SUCCESS;
     gPage = 0;
     gPending = gConfig.pages;
@@ -263,61 +228,43 @@ TW_UINT16 Control(TW_IDENTITY* origin, TW_UINT16 dat, TW_UINT16 msg, TW_MEMREF d
     return TWRC_SUCCESS;
   }
   if (dat == DAT_PENDINGXFERS) {
-    TW_PENDINGXFERS* pending = static_cast<TW_PENDINGXFERS*>(data);
-    gPending = msg == MSG_RESET ? 0 : gPending > 0 ? gPending - 1 : 0;
-    pending->Count = TW_UINT16(gPending);
+    gPending = msg == MSG_RESET || gPending == 0 ? 0 : gPending - 1;
+    static_cast<TW_PENDINGXFERS*>(data)->Count = TW_UINT16(gPending);
     Log("%s %d", msg == MSG_RESET ? "MSG_RESET" : "MSG_ENDXFER", gPending);
     return TWRC_SUCCESS;
   }
-  if (dat == DAT_STATUS) {
-    static_cast<TW_STATUS*>(data)->ConditionCode = gCondition;
-    return TWRC_SUCCESS;
-  }
-  if (dat == DAT_EVENT) {
-    static_cast<TW_EVENT*>(data)->TWMessage = MSG_NULL;
-    return TWRC_NOTDSEVENT;
-  }
-  Log("unknown control 0x%04X 0x%04X", dat, msg);
-  gCondition = TWCC_BADVALUE;
-  return TWRC_FAILURE;
+  if (dat == DAT_STATUS) static_cast<TW_STATUS*>(data)->ConditionCode = gCondition;
+  if (dat == DAT_EVENT) static_cast<TW_EVENT*>(data)->TWMessage = MSG_NULL;
+  return dat == DAT_EVENT ? TWRC_NOTDSEVENT : TWRC_SUCCESS;
 }
 
-TW_UINT16 Image(TW_UINT16 dat, TW_UINT16 msg, TW_MEMREF data) {
-  const int page = gPage + 1;
-  const bool huge = page == gConfig.hugePage;
+TW_UINT16 Image(TW_UINT16 dat, TW_MEMREF data) {
   if (dat == DAT_IMAGEINFO) {
     TW_IMAGEINFO* info = static_cast<TW_IMAGEINFO*>(data);
     *info = TW_IMAGEINFO{};
     info->XResolution = info->YResolution = TW_FIX32{TW_INT16(gDpi), 0};
-    info->ImageWidth = huge ? 100000 : gConfig.width;
-    info->ImageLength = huge ? 100000 : gConfig.height;
-    info->PixelType = TW_INT16(gPixelType);
     return TWRC_SUCCESS;
   }
-  if (dat == DAT_IMAGELAYOUT && msg == MSG_SET) {
+  if (dat == DAT_IMAGELAYOUT) {
     const TW_FRAME& f = static_cast<TW_IMAGELAYOUT*>(data)->Frame;
     Log("MSG_SET DAT_IMAGELAYOUT %d:%u %d:%u %d:%u %d:%u", f.Left.Whole, f.Left.Frac, f.Top.Whole,
         f.Top.Frac, f.Right.Whole, f.Right.Frac, f.Bottom.Whole, f.Bottom.Frac);
     return TWRC_SUCCESS;
   }
-  if (dat == DAT_IMAGENATIVEXFER && msg == MSG_GET) {
-    ++gPage;
-    Log("DAT_IMAGENATIVEXFER page %d", page);
-    if (page == gConfig.cancelPage) return TWRC_CANCEL;
-    if (page == gConfig.failPage) {
-      gCondition = TW_UINT16(gConfig.failCode);
-      return TWRC_FAILURE;
-    }
-    HGLOBAL block = MakePage(page);
-    if (gConfig.handle4)
-      *static_cast<uint32_t*>(data) = uint32_t(reinterpret_cast<uintptr_t>(block));
-    else
-      *static_cast<HGLOBAL*>(data) = block;
-    return TWRC_XFERDONE;
+  if (dat != DAT_IMAGENATIVEXFER) return TWRC_FAILURE;
+  const int page = ++gPage;
+  Log("DAT_IMAGENATIVEXFER page %d", page);
+  if (page == gConfig.cancel) return TWRC_CANCEL;
+  if (page == gConfig.fail) {
+    gCondition = TW_UINT16(gConfig.failCode);
+    return TWRC_FAILURE;
   }
-  Log("unknown image 0x%04X 0x%04X", dat, msg);
-  gCondition = TWCC_BADVALUE;
-  return TWRC_FAILURE;
+  HGLOBAL block = MakePage(page);
+  if (gConfig.handle4)
+    *static_cast<uint32_t*>(data) = uint32_t(reinterpret_cast<uintptr_t>(block));
+  else
+    *static_cast<HGLOBAL*>(data) = block;
+  return TWRC_XFERDONE;
 }
 
 }  // namespace
@@ -325,15 +272,14 @@ TW_UINT16 Image(TW_UINT16 dat, TW_UINT16 msg, TW_MEMREF data) {
 extern "C" __declspec(dllexport) TW_UINT16 WINAPI DS_Entry(TW_IDENTITY* origin, TW_UINT32 group,
                                                            TW_UINT16 dat, TW_UINT16 msg,
                                                            TW_MEMREF data) {
-  if (!data && group == DG_CONTROL) return TWRC_FAILURE;
-  return group == DG_CONTROL ? Control(origin, dat, msg, data) : Image(dat, msg, data);
+  if (!data) return TWRC_FAILURE;
+  if (group == DG_IMAGE) return Image(dat, data);
+  if (dat == DAT_IDENTITY) return Identity(origin, msg, static_cast<TW_IDENTITY*>(data));
+  return Control(dat, msg, data);
 }
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-  if (reason == DLL_PROCESS_ATTACH) {
-    const DWORD n = GetModuleFileNameA(instance, gFolder, sizeof gFolder);
-    char* slash = n ? strrchr(gFolder, '\\') : nullptr;
-    if (slash) slash[1] = '\0';
-  }
+  if (reason == DLL_PROCESS_ATTACH && GetModuleFileNameA(instance, gFolder, sizeof gFolder))
+    if (char* slash = strrchr(gFolder, '\\')) slash[1] = '\0';
   return TRUE;
 }
