@@ -16,6 +16,7 @@
 #include "app/mainwindow/command_ids.h"
 #include "app/mainwindow/main_window_shared_win.h"
 #include "app/mainwindow/main_window_win.h"
+#include "app/mainwindow/profile_dialogs_seam.h"
 #include "app/mainwindow/program_commands.h"
 #include "app/mainwindow/scanning_seam.h"
 #include "app/operations/operation_runner.h"
@@ -31,6 +32,8 @@
 #include "app/view/image_view_win.h"
 #include "framework/app/app_win.h"
 #include "framework/net/update_check_win.h"
+#include "framework/settings/config_archive_win.h"
+#include "framework/ui/about_box_win.h"
 
 namespace {
 
@@ -43,6 +46,8 @@ enum StartResult { kStartOk = 0, kNoMainWindow = 1, kNoBar = 2, kNoView = 3 };
 const unsigned kStartupThreadWaitMs = 100 * 50;
 const unsigned kStartFailureBoxStyle = 273;
 const uint16_t kIconProgram = 1;
+// How long the exit waits for a configuration archive that is being written.
+const DWORD kArchiveExitWaitMs = 5000;
 
 // A word for whoever started the program from a console or a script; a
 // program without one simply has nowhere to say it.
@@ -157,6 +162,8 @@ void RunMainWindow() {
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
   gDailyJobs.pfnCheckForUpdateIfDue = CheckForUpdateIfDue;
+  gDailyJobs.pfnArchiveConfigurationIfDue = ArchiveConfigurationIfDue;
+  gProfileDialogsSeam.pfnShowAbout = [] { ShowAboutBox(nullptr, 0); };
   gProgramHooks.pfnExpandTemplate = [](const char* text, char* out, int size, int fileNameMode) {
     ExpandTemplate(text, out, size, fileNameMode);
   };
@@ -192,6 +199,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCom
     WaitForStartupThreads(kStartupThreadWaitMs);
     if (StartupThreadsEnded() && gScanningSeam.pfnTwainShutdown) gScanningSeam.pfnTwainShutdown();
     if (SUCCEEDED(ole)) OleUninitialize();
+    WaitForConfigurationArchive(kArchiveExitWaitMs);
     gApp.Shutdown();
     return 0;
   }
@@ -210,6 +218,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCom
   if (StartupThreadsEnded() && gScanningSeam.pfnTwainShutdown) gScanningSeam.pfnTwainShutdown();
   if (SUCCEEDED(ole)) OleUninitialize();
 
+  // An archive copy half written at exit would be lost; it takes a moment.
+  WaitForConfigurationArchive(kArchiveExitWaitMs);
   if (result != kStartOk) {
     gApp.ShowMessageText(nullptr, gStringTable.GetText(kProductNameText, 0), kStatusInitError, 0,
                          kStartFailureBoxStyle, 0, result);

@@ -15,8 +15,8 @@
 
 namespace {
 
-const uint32_t kKeepListMax = 2599;
-const uint32_t kEntryLimit = 64u << 20;  // data files are small; refuse absurd sizes
+const uint32_t kKeepListMax = kRestoreKeepListMax;
+const uint32_t kEntryLimit = kRestoreEntryLimit;
 
 void MakeWritable(const char* path) {
   DWORD attributes = GetFileAttributesA(path);

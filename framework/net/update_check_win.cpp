@@ -35,7 +35,6 @@ enum : int {
   kTextTitle = 11,
 };
 
-constexpr UINT MSG_HELP_REQUEST = 33786;  // to the main window: wParam the topic
 // The check thread tells the open dialog what it found, whichever thread the
 // dialog lives on: wParam the status variant and, in its second byte, the
 // newer flag plus one (0: unchanged); lParam a heap copy of the fetched text
@@ -319,13 +318,6 @@ void AcceptDialog(HWND dialog) {
   CloseDialog(dialog, IDOK, false);
 }
 
-void RequestHelp() {
-  if (gApp.GetWindowCount() == 0) return;
-  CAppWindow* main = gApp.GetWindowAt(0);
-  static const char kTopic[] = "About";
-  if (main && main->hwnd) PostMessageA(main->hwnd, MSG_HELP_REQUEST, WPARAM(kTopic), 0);
-}
-
 void ShowState(HWND dialog, WPARAM state, char* text) {
   int variant = int(state & 0xFF);
   int newer = int((state >> 8) & 0xFF) - 1;
@@ -416,7 +408,7 @@ INT_PTR CALLBACK UpdateCheckDlgProc(HWND dialog, UINT message, WPARAM wParam, LP
       return TRUE;
     }
     case WM_HELP:
-      RequestHelp();
+      RequestDialogHelp("About");
       return TRUE;
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
@@ -441,7 +433,7 @@ INT_PTR CALLBACK UpdateCheckDlgProc(HWND dialog, UINT message, WPARAM wParam, LP
           CloseDialog(dialog, IDCANCEL, true);
           return TRUE;
         case IDHELP:
-          RequestHelp();
+          RequestDialogHelp("About");
           return TRUE;
       }
       break;

@@ -25,12 +25,6 @@ bool IsUpdateCheckDue(const UpdateCheckRecord& record, int64_t now) {
   return record.llLastCheck < now - days * kSecondsPerDay;
 }
 
-int64_t StartOfDay(int64_t now) {
-  int64_t rest = now % kSecondsPerDay;
-  if (rest < 0) rest += kSecondsPerDay;
-  return now - rest;
-}
-
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "framework/app/day_clock.h"
+
 // The data file "(ORV)UpdateCheck", without index, exactly these bytes.
 struct UpdateCheckRecord {
   char szFetchedText[260];   // the last fetched version file, cut to 259 characters
@@ -25,7 +27,6 @@ static_assert(offsetof(UpdateCheckRecord, iIntervalDays) == 276, "layout");
 extern const char kUpdateCheckFile[];  // "(ORV)UpdateCheck"
 constexpr int32_t kUpdateIntervalMin = 7;
 constexpr int32_t kUpdateIntervalMax = 9999;
-constexpr int64_t kSecondsPerDay = 86400;
 // The version file is a few words; anything larger is not one.
 constexpr int32_t kUpdateBodyLimit = 65536;
 
@@ -37,9 +38,6 @@ void NormaliseUpdateRecord(UpdateCheckRecord* record);
 // check (strictly). A last check more than a day in the future counts as
 // due too: a clock that was once wrong must not stop the checks for good.
 bool IsUpdateCheckDue(const UpdateCheckRecord& record, int64_t now);
-
-// `now` rounded down to the start of its day (UTC).
-int64_t StartOfDay(int64_t now);
 
 struct VersionNumber {
   uint16_t major, minor, build;

@@ -40,6 +40,9 @@ int ReadDataFileChecked(const char* name, int index, void* buffer, int size, int
 int32_t ReadWholeDataFile(const char* name, int index, int folderFlag, int32_t limit,
                           uint8_t** bytes);
 
+// The same whole read for a full path (any file, not only a data file).
+int32_t ReadWholeFile(const char* path, int32_t limit, uint8_t** bytes);
+
 // The general reader behind ReadDataFile: `folder` (null: the folder that
 // `folderFlag` selects), then "\" + name and "." + extension when given.
 int ReadDataFileBytes(const char* folder, const char* name, const char* extension,
@@ -59,6 +62,12 @@ int ReadFileToBuffer(const char* path, void* buffer, int size);
 int WriteDataFile(const char* name, int index, const void* buffer, int size, int folderFlag);
 // The same write for a full path (its "_tmp" twin must fit 259 characters).
 int WriteFileReplacing(const char* path, const void* buffer, int size);
+
+// Moves `from` over `to` in one step (replacing it, written through). Another
+// program may hold the target open for a moment: access denied and sharing
+// violations are tried again for about half a second. False when it failed,
+// `to` then unchanged.
+bool MoveFileReplacing(const char* from, const char* to);
 
 enum WriteFileMode { kWriteTruncate = 0, kWriteAppend = 1 };
 // Writes straight into `path` (no temporary file): kWriteTruncate creates or

@@ -127,7 +127,7 @@ HANDLE CreateWithFolder(const char* path, DWORD share, DWORD disposition) {
 // target open for a moment; the replace then fails with access denied or a
 // sharing violation and is tried again for about half a second. Readers hold
 // a data file for well under a millisecond, so the first pauses are short.
-bool ReplaceFile(const char* from, const char* to) {
+bool ReplaceWithRetries(const char* from, const char* to) {
   DWORD waited = 0;
   DWORD pause = 1;
   for (;;) {
@@ -249,6 +249,12 @@ int32_t ReadWholeDataFile(const char* name, int index, int folderFlag, int32_t l
   *bytes = nullptr;
   char path[kPathChars];
   if (!GetDataFilePath(name, index, path, folderFlag)) return 0;
+  return ReadWholeFile(path, limit, bytes);
+}
+
+int32_t ReadWholeFile(const char* path, int32_t limit, uint8_t** bytes) {
+  *bytes = nullptr;
+  if (!path || !*path) return 0;
   bool absent = false;
   CFileHandle file(OpenForReading(path, &absent));
   if (!file.IsValid()) return absent ? 0 : kDataFileUnreadable;
@@ -288,7 +294,7 @@ int WriteReplacingLocked(const char* path, const char* tempPath, const void* buf
     return 0;
   }
   bool created = false;
-  if (!WriteTempFile(tempPath, buffer, size, &created) || !ReplaceFile(tempPath, path)) {
+  if (!WriteTempFile(tempPath, buffer, size, &created) || !ReplaceWithRetries(tempPath, path)) {
     *error = GetLastError();
     // The old file stays; the space of the new one is given back. A temporary
     // file that this call could not create belongs to someone else.
@@ -313,6 +319,8 @@ int WriteFileReplacing(const char* path, const void* buffer, int size) {
   if (!written) SetLastError(error != ERROR_SUCCESS ? error : ERROR_WRITE_FAULT);
   return written;
 }
+
+bool MoveFileReplacing(const char* from, const char* to) { return ReplaceWithRetries(from, to); }
 
 int WriteFileAt(const char* path, const void* buffer, int size, int mode) {
   if (!path || !*path || size < 0 || (size > 0 && !buffer)) return 0;

@@ -10,7 +10,9 @@ TextRecord gFrameworkTexts[] = {
     {61442, {" * ", N, "Displays additional items", "Additional Items"}},
     {61443, {"Error initializing the application!\nError code 0x%08X."}},
     {61444, {"Ready"}},
-    {61445, {"%s v%d.%d.%d"}},
+    // The about box: its heading, its line, and the web link's address.
+    {61445, {"%s v%d.%d.%d", "Screen capture and image tool by Orvalund",
+             "https://brightwarden.example.org/"}},
     {61447,
      {"Could not display the manual \"%s\".\nPlease make sure that a viewer for this file type "
       "is installed on your system.",

@@ -42,6 +42,10 @@ void CenterWindow(HWND window, RECT* rect, HWND reference);
 // Makes the window topmost when its parent is; true when it did.
 bool KeepOnTopOfParent(HWND window);
 
+// A dialog's Help button and F1: the main window (the application's first
+// window) is asked to open the help at `topic`; nothing without a window.
+void RequestDialogHelp(const char* topic);
+
 // The common open or save dialog; the chosen path (a kept buffer of 260
 // characters) or null. filterIndex and *chosenFilter are 0-based; folder
 // receives the chosen path's folder.

@@ -7,6 +7,7 @@
 
 #include "framework/app/app_win.h"
 #include "framework/text/text_utils.h"
+#include "framework/ui/dialog_helpers_win.h"
 
 namespace {
 
@@ -58,4 +59,11 @@ int CApp::ShowHelp(const char* helpFile, const char* topic) {
     return kHelpStartFailed;
   }
   return kHelpShown;
+}
+
+void RequestDialogHelp(const char* topic) {
+  if (gApp.GetWindowCount() == 0) return;
+  CAppWindow* main = gApp.GetWindowAt(0);
+  // Posted: the topic must outlive the call, so callers pass a literal.
+  if (main && main->hwnd) PostMessageA(main->hwnd, MSG_HELP_REQUEST, WPARAM(topic), 0);
 }

@@ -1,0 +1,34 @@
+#pragma once
+// The program's whole configuration (every data file below the data folder)
+// in one zip archive, "*.OrvalundConfig": its first entry is named by the
+// product and holds the keep list, a zero byte and the version. A backup
+// writes one where the user says; a restore or a reset stages one as
+// "<data folder>\<product>.OrvalundConfig", which the next start applies;
+// the archive thread writes dated copies. Every archive is written beside
+// its target under "<target>_tmp" and moved into place only when whole.
+#include <windows.h>
+
+enum BackupMode : int {
+  kBackupRestore = 0,
+  kBackupSave = 1,
+  kBackupReset = 2,
+  kBackupArchive = 3,  // to the given file, without asking or telling
+};
+
+enum BackupResult : int {
+  kBackupDone = 0,
+  kBackupCancelled = 1,
+  kBackupFileError = 2,     // the archive could not be written, or read
+  kBackupNotStaged = 3,     // the checked archive could not be staged
+  kBackupWrongProduct = 4,
+  kBackupSomeFiles = 5,     // written, but some data files could not be read
+  kBackupUnknownMode = -1,
+};
+
+// Modes 0 to 2 ask with the common file dialog or a question and report
+// through the framework's box, owned by `owner`; mode 3 writes `fileName`.
+int BackupConfiguration(HWND owner, int mode, const char* fileName);
+
+// "<data folder>\<product>.OrvalundConfig", which the next start applies;
+// false when it would not fit.
+bool GetStagedRestorePath(char* out, size_t size);
