@@ -61,6 +61,8 @@ void InitDialog(HWND dialog) {
   gProgramLink.Attach(dialog, kIdAboutProgramLink, programFolder);
   gDataLink.Attach(dialog, kIdAboutDataLink, gApp.m_szDataFolder);
   EnableWindow(GetDlgItem(dialog, IDHELP), gApp.GetWindowCount() > 0);
+  // On OK, not on the first link: a key pressed at once opens nothing.
+  SetFocus(GetDlgItem(dialog, IDOK));
 }
 
 // The program's icon, square, as wide as the static rounded down to even.

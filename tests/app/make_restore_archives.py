@@ -27,6 +27,7 @@ def main():
             [(PRODUCT, b'old.kzc\0' + b'1.0.0')] + good[1:])
     archive(out / 'reset.OrvalundConfig', [product])
     archive(out / 'restore_noproduct.OrvalundConfig', good[1:])
+    archive(out / 'restore_otherprod.OrvalundConfig', [('Otherprod', b'\0' + b'1.0.0')] + good[1:])
     archive(out / 'restore_evil.OrvalundConfig',
             [product, ('../evil.kzc', b'outside'), ('sub/../../evil.kzc', b'outside')])
 

@@ -27,6 +27,7 @@
 #include "framework/settings/data_folder.h"
 #include "tests/framework/net/net_test_server.h"
 #include "tests/support/modal_watchdog.h"
+#include "tests/support/recording_browser_win.h"
 #include "tests/support/test_paths.h"
 
 namespace {
@@ -90,31 +91,6 @@ int CountProcesses(const char* name) {
 void Press(HWND dialog, int id) {
   PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(GetDlgItem(dialog, id)));
 }
-
-// Wine hands web addresses to the browsers its registry names; a script
-// that logs what it gets stands in for them while this test runs.
-class CRecordingBrowser {
- public:
-  CRecordingBrowser() {
-    const char* script = getenv("BW_BROWSER_SCRIPT");
-    if (!script) return;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Wine\\WineBrowser", 0, nullptr, 0,
-                        KEY_ALL_ACCESS, nullptr, &m_key, nullptr) != ERROR_SUCCESS)
-      return;
-    m_ok = RegSetValueExA(m_key, "Browsers", 0, REG_SZ, reinterpret_cast<const BYTE*>(script),
-                          DWORD(strlen(script) + 1)) == ERROR_SUCCESS;
-  }
-  ~CRecordingBrowser() {
-    if (!m_key) return;
-    RegDeleteValueA(m_key, "Browsers");
-    RegCloseKey(m_key);
-  }
-  bool Ready() const { return m_ok; }
-
- private:
-  HKEY m_key = nullptr;
-  bool m_ok = false;
-};
 
 class UpdateCheckTest : public ::testing::Test {
  protected:

@@ -133,7 +133,9 @@ TEST(ArchiveRules, RotationDeletesOnlyTheOldestDatedCopies) {
     std::set<std::string> deleted;
     for (int32_t i = 0; i < doomed; ++i) deleted.insert(strrchr(list[i].szPath, '\\') + 1);
     EXPECT_EQ(c.deleted, deleted) << "keep " << c.keep;
-    if (doomed > 1) EXPECT_STREQ("C:\\arch\\Brightwarden-2024.12.31.OrvalundConfig", list[0].szPath);
+    if (doomed > 1) {
+      EXPECT_STREQ("C:\\arch\\Brightwarden-2024.12.31.OrvalundConfig", list[0].szPath);
+    }
   }
   std::vector<ArchiveCopy> list = copies;
   EXPECT_EQ(32, ChooseCopiesToDelete(list.data(), int32_t(list.size()), "Brightwarden", 1));

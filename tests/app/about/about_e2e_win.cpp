@@ -1,0 +1,529 @@
+// The about box through Brightwarden.exe, as a user meets it (Ctrl+F1): its
+// links, and the configuration's backup, restore, reset and dated archive.
+// Input is real (xdotool on the display) where focus, cursor and tooltips
+// matter; buttons are pressed with their commands. config_oracle.py (zipfile,
+// unzip -t, struct) reads what the program wrote and writes the archive
+// settings it starts with. Each test has its own data folder.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/app/app_driver_win.h"
+#include "tests/support/recording_browser_win.h"
+#include "tests/support/test_paths.h"
+
+namespace {
+
+enum : int {
+  kHeading = 50108, kRestore = 50111, kBackup = 50112, kReset = 50113, kWebLink = 50116, kLine = 50120,
+  kProgramLink = 50132, kDataLink = 50133, kArchive = 50140, kUpdate = 50147,
+  kArchiveNow = 50141, kAutomatic = 50142, kInterval = 50143, kFolder = 50144, kCopies = 50146,
+  kFileName = 1148,
+};
+const char kOverwrite[] =
+    "Warning: your current configuration will be overwritten!\nDo you want to continue?";
+const char kRestart[] =
+    "The program must be restarted to apply the changes.\nClick OK to restart the program now.";
+const int64_t kDay = 86400;
+
+std::string Text(HWND window) {
+  char text[1024] = {};
+  DWORD_PTR copied = 0;
+  SendMessageTimeoutA(window, WM_GETTEXT, sizeof(text), LPARAM(text), SMTO_ABORTIFHUNG, 2000,
+                      &copied);
+  return text;
+}
+
+std::string ItemText(HWND dialog, int id) { return Text(GetDlgItem(dialog, id)); }
+
+void Press(HWND dialog, int id) {
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(GetDlgItem(dialog, id)));
+}
+
+void Click(HWND window) {
+  RECT rect;
+  GetWindowRect(window, &rect);
+  ASSERT_TRUE(Xdotool("mousemove " + CentreText(rect) + " click 1"));
+}
+
+struct DialogSearch {
+  DWORD processId;
+  const std::function<bool(HWND)>* match;
+  HWND found;
+};
+
+BOOL CALLBACK SearchDialog(HWND window, LPARAM lParam) {
+  DialogSearch* search = reinterpret_cast<DialogSearch*>(lParam);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  char name[16] = {};
+  GetClassNameA(window, name, sizeof(name));
+  if ((search->processId && process != search->processId) || strcmp(name, "#32770") != 0 ||
+      !IsWindowVisible(window) || !(*search->match)(window))
+    return TRUE;
+  search->found = window;
+  return FALSE;
+}
+
+// A shown dialog of the process that `match` accepts, within `milliseconds`.
+HWND WaitForDialog(DWORD processId, const std::function<bool(HWND)>& match,
+                   DWORD milliseconds = 10000) {
+  DialogSearch search = {processId, &match, nullptr};
+  WaitFor([&] { return EnumWindows(SearchDialog, LPARAM(&search)), search.found != nullptr; },
+          milliseconds);
+  return search.found;
+}
+
+bool Has(HWND dialog, int id) { return GetDlgItem(dialog, id) != nullptr; }
+
+// The framework's message box (the about box has a heading too).
+bool IsMessageBox(HWND dialog) { return Has(dialog, kHeading) && !Has(dialog, kProgramLink); }
+
+BOOL CALLBACK FindShownTooltip(HWND window, LPARAM lParam) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  char name[32] = {};
+  GetClassNameA(window, name, sizeof(name));
+  if (process != DWORD(lParam) || strcmp(name, "tooltips_class32") != 0 || !IsWindowVisible(window))
+    return TRUE;
+  SetLastError(ERROR_SUCCESS);
+  return FALSE;
+}
+
+bool ShownTooltipOf(DWORD processId) {
+  return !EnumWindows(FindShownTooltip, LPARAM(processId));
+}
+
+void PointAt(HWND window) {
+  RECT rect;
+  GetWindowRect(window, &rect);
+  ASSERT_TRUE(Xdotool("mousemove " + CentreText(rect)));
+}
+
+// What the X server shows as the cursor (cursor_image.py): handles are each
+// Wine process's own, so pictures are compared. Empty when it cannot tell.
+std::string CursorPicture() {
+  const std::string file = TestOutputPath("cursor.txt");
+  DeleteFileA(file.c_str());
+  if (!RunUnix("/usr/bin/python3 " + LocalPathToHost(TestSourcePath("app/about/cursor_image.py")) +
+               " " + LocalPathToHost(file)))
+    return "";
+  std::string picture = ReadFileText(file);
+  return picture == "<missing>" ? "" : picture;
+}
+
+// A small window of the test's own with the system's hand as its cursor,
+// on a thread that answers the mouse.
+class CHandWindow {
+ public:
+  CHandWindow() {
+    thread_ = std::thread([this] { Run(); });
+    WaitFor([&] { return window_.load() != nullptr || failed_.load(); }, 5000);
+  }
+  ~CHandWindow() {
+    if (HWND window = window_.load()) PostMessageA(window, WM_CLOSE, 0, 0);
+    thread_.join();
+  }
+  HWND Get() const { return window_.load(); }
+
+ private:
+  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_DESTROY) PostQuitMessage(0);
+    return DefWindowProcA(window, message, wParam, lParam);
+  }
+  void Run() {
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = Proc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hCursor = LoadCursorA(nullptr, IDC_HAND);
+    wc.hbrBackground = HBRUSH(GetStockObject(WHITE_BRUSH));
+    wc.lpszClassName = "AboutTestHand";
+    RegisterClassA(&wc);
+    HWND window = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, wc.lpszClassName, "hand",
+                                  WS_POPUP | WS_VISIBLE, 0, 0, 80, 60, nullptr, nullptr,
+                                  wc.hInstance, nullptr);
+    if (!window) {
+      failed_.store(true);
+      return;
+    }
+    window_.store(window);
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
+  }
+  std::thread thread_;
+  std::atomic<HWND> window_{nullptr};
+  std::atomic<bool> failed_{false};
+};
+
+std::string Fixture(const char* name) {
+  const char* folder = getenv("BW_E2E_FIXTURES");
+  return HostPathToLocal(std::string(folder ? folder : "") + "/" + name);
+}
+
+// "yyyy.mm.dd" of the local date, as the program names today's copy.
+std::string Today() {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  char text[16];
+  snprintf(text, sizeof(text), "%04d.%02d.%02d", now.wYear, now.wMonth, now.wDay);
+  return text;
+}
+
+size_t LineCount(const std::string& path) {
+  std::string text = ReadFileText(path);
+  return text == "<missing>" ? 0 : size_t(std::count(text.begin(), text.end(), '\n'));
+}
+
+class AboutE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static bool installed = false;
+    if (!installed) InstallProgram();
+    installed = true;
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    root_ = TestOutputPath(name);
+    data_ = root_ + "\\data";
+    archive_ = root_ + "\\archive";
+    RemoveTree(root_);
+    MakeFolders(data_);
+    WriteInstallRecord(1326, data_, false);
+  }
+  void TearDown() override {
+    for (AppProcess& app : apps_) KillApp(&app);
+  }
+
+  std::string Data(const std::string& name) const { return data_ + "\\" + name; }
+  std::string TodaysCopy() const {
+    return archive_ + "\\Brightwarden-" + Today() + ".OrvalundConfig";
+  }
+  DWORD Pid() const { return apps_.back().dwProcessId; }
+
+  void Start() {
+    apps_.push_back(StartApp(""));
+    ASSERT_NE(nullptr, WaitForMain(Pid())) << "the main window did not show";
+  }
+
+  HWND WaitForMain(DWORD processId) {
+    HWND main = nullptr;
+    WaitFor([&] {
+      main = FindAppWindow("ORVWindow", processId, "Brightwarden");
+      return main && IsWindowVisible(main);
+    }, 15000);
+    return main;
+  }
+
+  // The old process ends and a new one shows its main window.
+  void ExpectRestart() {
+    AppProcess& old = apps_.back();
+    const DWORD oldId = old.dwProcessId;
+    EXPECT_EQ(0, WaitExit(&old, 15000, true));
+    HWND main = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+      main = FindAppWindow("ORVWindow", 0, "Brightwarden");
+      DWORD owner = 0;
+      GetWindowThreadProcessId(main, &owner);
+      return main && owner != oldId && IsWindowVisible(main);
+    }, 20000)) << "no new instance";
+    AppProcess restarted;
+    GetWindowThreadProcessId(main, &restarted.dwProcessId);
+    restarted.hProcess = OpenProcess(PROCESS_ALL_ACCESS, FALSE, restarted.dwProcessId);
+    apps_.push_back(restarted);
+  }
+
+  void Quit() {
+    AppProcess quit = StartApp("-QUIT");
+    EXPECT_EQ(0, WaitExit(&quit, 10000));
+    EXPECT_EQ(0, WaitExit(&apps_.back(), 15000));
+  }
+
+  // Ctrl+F1 on the main window. A box that just closed leaves the program
+  // modal for a moment longer, when it refuses the key: it is pressed again.
+  HWND OpenAbout() {
+    HWND about = nullptr;
+    for (int attempt = 0; attempt < 3 && !about; ++attempt) {
+      EXPECT_TRUE(
+          Xdotool("search --onlyvisible --name ^Brightwarden$ windowfocus --sync key ctrl+F1"));
+      about = WaitForDialog(Pid(), [](HWND d) { return Has(d, kProgramLink); }, 3000);
+    }
+    EXPECT_NE(nullptr, about) << "Ctrl+F1 showed no about box";
+    return about;
+  }
+
+  // The message box's text, answered with `button` and gone.
+  std::string TakeBox(int button = IDOK) {
+    HWND box = WaitForDialog(Pid(), IsMessageBox);
+    if (!box) return "<no box>";
+    std::string text = BoxText(box);
+    PostMessageA(box, WM_COMMAND, button, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 5000));
+    return text;
+  }
+
+  // Types the path into the common file dialog and presses its OK; with
+  // `replace`, the dialog's question about an existing file is answered Yes.
+  void AnswerFileDialog(const std::string& path, bool replace = false) {
+    HWND dialog = WaitForDialog(Pid(), [](HWND d) { return Has(d, kFileName); });
+    ASSERT_NE(nullptr, dialog) << "no file dialog";
+    SetDlgItemTextA(dialog, kFileName, path.c_str());
+    PressOk(dialog);
+    if (replace) {
+      HWND question = WaitForDialog(Pid(), [&](HWND d) {
+        return d != dialog && Has(d, IDYES) && !Has(d, kHeading);
+      });
+      ASSERT_NE(nullptr, question) << "the file dialog did not ask before replacing";
+      PostMessageA(question, WM_COMMAND, IDYES, 0);
+    }
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000)) << "the file dialog stayed";
+  }
+
+  HWND OpenArchiveDialog(HWND about) {
+    Press(about, kArchive);
+    HWND dialog = WaitForDialog(Pid(), [](HWND d) { return Has(d, kArchiveNow); });
+    EXPECT_NE(nullptr, dialog) << "no archive dialog";
+    return dialog;
+  }
+
+  // config_oracle.py with its arguments; false (and the reasons in the
+  // test's output) when it found a fault.
+  bool Oracle(const std::string& arguments) {
+    const std::string report = root_ + "\\oracle.txt";
+    DeleteFileA(report.c_str());
+    bool ok = RunUnix("/usr/bin/python3 " +
+                      LocalPathToHost(TestSourcePath("app/about/config_oracle.py")) +
+                      " --report=" + LocalPathToHost(report) + " " + arguments);
+    if (!ok) ADD_FAILURE() << arguments << ":\n" << ReadFileText(report);
+    return ok;
+  }
+
+  std::string Host(const std::string& path) const { return LocalPathToHost(path); }
+
+  std::deque<AppProcess> apps_;
+  std::string root_;
+  std::string data_;
+  std::string archive_;
+};
+
+TEST_F(AboutE2E, BackupRestoreAndResetThroughTheAboutBox) {
+  MakeFolders(data_ + "\\sub");
+  WriteFileText(Data("sub\\x.kzc"), "as backed up");
+  WriteFileText(Data("x.kzc_tmp"), "half a write");
+  WriteFileText(Data("notes.txt"), "the user's own file");
+  Start();
+  HWND about = OpenAbout();
+  ASSERT_NE(nullptr, about);
+  const std::string backup = root_ + "\\saved.OrvalundConfig";
+  Press(about, kBackup);
+  AnswerFileDialog(backup);
+  EXPECT_EQ("Data backed up successfully!", TakeBox());
+  EXPECT_TRUE(Oracle("backup " + Host(backup) + " " + Host(data_)));
+
+  WriteFileText(Data("sub\\x.kzc"), "changed since");
+  WriteFileText(Data("new.kzc"), "new since");
+  // Another product's archive and a damaged one are refused before anything
+  // is staged, and the program runs on.
+  const std::pair<const char*, const char*> refused[] = {
+      {"restore_otherprod.OrvalundConfig", "Wrong product!"},
+      {"restore_flipped.OrvalundConfig", "Configuration file error!"}};
+  for (const auto& archive : refused) {
+    Press(about, kRestore);
+    AnswerFileDialog(Fixture(archive.first));
+    EXPECT_EQ(archive.second, TakeBox()) << archive.first;
+    EXPECT_FALSE(FileExists(Data("Brightwarden.OrvalundConfig"))) << archive.first;
+  }
+  EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(apps_.back().hProcess, 0));
+
+  Press(about, kRestore);
+  AnswerFileDialog(backup);
+  EXPECT_EQ(kOverwrite, TakeBox(IDYES));
+  EXPECT_EQ(std::string("Data restored successfully!\n") + kRestart, TakeBox(IDOK));
+  ExpectRestart();
+  EXPECT_EQ("as backed up", ReadFileText(Data("sub\\x.kzc")));
+  EXPECT_FALSE(FileExists(Data("new.kzc")));
+
+  about = OpenAbout();
+  ASSERT_NE(nullptr, about);
+  Press(about, kReset);
+  EXPECT_EQ(kOverwrite, TakeBox(IDYES));
+  EXPECT_EQ(std::string("Data reset successfully!\n") + kRestart, TakeBox(IDOK));
+  ExpectRestart();
+  Quit();
+  // Not one data file of the old runs: the first-run files and the user's
+  // are gone, the profiles are the three a first start makes.
+  for (const char* old : {"sub\\x.kzc", "a.kzc", "sub\\b.kzc", "Profile3.kzc"})
+    EXPECT_FALSE(FileExists(Data(old))) << old;
+  for (const char* fresh : {"Profile0.kzc", "Profile1.kzc", "Profile2.kzc"})
+    EXPECT_TRUE(FileExists(Data(fresh))) << fresh;
+  EXPECT_EQ("the user's own file", ReadFileText(Data("notes.txt")));
+}
+
+// The data folder stays where it is; the backup goes to the small drive Q:
+// (a tmpfs that run_e2e.sh maps), which is full when the second one is made.
+TEST_F(AboutE2E, FailedBackupKeepsTheEarlierFile) {
+  std::string state = ReadFileText(TestOutputPath("diskfull.txt"));
+  if (state.rfind("skip=", 0) == 0) GTEST_SKIP() << state.substr(5);
+  ASSERT_EQ("drive=Q:\n", state);
+  const std::string target = "Q:\\saved.OrvalundConfig";
+  DeleteFileA("Q:\\filler");
+  DeleteFileA(target.c_str());
+  Start();
+  HWND about = OpenAbout();
+  ASSERT_NE(nullptr, about);
+  Press(about, kBackup);
+  AnswerFileDialog(target);
+  ASSERT_EQ("Data backed up successfully!", TakeBox());
+  const std::string earlier = ReadFileText(target);
+  ULARGE_INTEGER free;
+  ASSERT_TRUE(GetDiskFreeSpaceExA("Q:\\", &free, nullptr, nullptr));
+  WriteFileText("Q:\\filler", std::string(size_t(free.QuadPart), '\0'));
+  ASSERT_TRUE(GetDiskFreeSpaceExA("Q:\\", &free, nullptr, nullptr));
+  ASSERT_LT(free.QuadPart, earlier.size());
+
+  Press(about, kBackup);
+  AnswerFileDialog(target, true);
+  EXPECT_EQ("Configuration file error!", TakeBox());
+  EXPECT_EQ(earlier, ReadFileText(target));
+  EXPECT_FALSE(FileExists(target + "_tmp"));
+  DeleteFileA("Q:\\filler");
+  DeleteFileA(target.c_str());
+}
+
+TEST_F(AboutE2E, DatedCopiesFollowTheInterval) {
+  ASSERT_TRUE(Oracle("seed-copies " + Host(archive_) + " " + Today()));
+  const std::string record = Data("(ORV)Archive.kzc");
+  auto writeRecord = [&](int64_t secondsAgo) {
+    return Oracle("record " + Host(record) + " " + Host(archive_) + " 1 " +
+                  std::to_string(secondsAgo) + " 14 30");
+  };
+  // A minute short of the interval: the start and the exit leave all as it
+  // was (an archive would have been waited for at exit).
+  ASSERT_TRUE(writeRecord(14 * kDay - 60));
+  const std::string stored = ReadFileText(record);
+  const std::vector<std::string> seeded = ListFiles(archive_);
+  Start();
+  Quit();
+  EXPECT_EQ(seeded, ListFiles(archive_));
+  EXPECT_EQ(stored, ReadFileText(record));
+
+  // A second past it: today's copy, and the two oldest of 31 copies go.
+  ASSERT_TRUE(writeRecord(14 * kDay + 1));
+  Start();
+  EXPECT_TRUE(WaitFor([&] {
+    return FileExists(TodaysCopy()) && ListFiles(archive_).size() == seeded.size() - 1;
+  }, 20000)) << ListFiles(archive_).size() << " files";
+  EXPECT_TRUE(Oracle("check-copies " + Host(archive_) + " " + Today()));
+  EXPECT_TRUE(Oracle("check-record " + Host(record) + " enabled=1 interval=14 copies=30 last=today"
+                     " folder=" + Host(archive_)));
+}
+
+TEST_F(AboutE2E, ArchiveDialogKeepsItsLimitsAndArchivesNow) {
+  MakeFolders(archive_);
+  Start();
+  HWND about = OpenAbout();
+  ASSERT_NE(nullptr, about);
+  const std::string record = Host(Data("(ORV)Archive.kzc"));
+  HWND dialog = OpenArchiveDialog(about);
+  ASSERT_NE(nullptr, dialog);
+  SetDlgItemTextA(dialog, kInterval, "20000");
+  SetDlgItemTextA(dialog, kCopies, "0");
+  SetDlgItemTextA(dialog, kFolder, archive_.c_str());
+  Press(dialog, IDOK);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000));
+  EXPECT_TRUE(Oracle("check-record " + record + " enabled=0 interval=9999 copies=1 last=0 folder=" +
+                     Host(archive_)));
+
+  dialog = OpenArchiveDialog(about);
+  ASSERT_NE(nullptr, dialog);
+  PostMessageA(GetDlgItem(dialog, kAutomatic), BM_CLICK, 0, 0);
+  ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(dialog, kInterval)) != FALSE; },
+                      5000));
+  SetDlgItemTextA(dialog, kInterval, "");
+  SetDlgItemTextA(dialog, kFolder, "");
+  Press(dialog, IDOK);
+  EXPECT_EQ("Please enter a valid path!", TakeBox());
+  EXPECT_TRUE(IsWindowVisible(dialog));
+  SetDlgItemTextA(dialog, kFolder, archive_.c_str());
+  Press(dialog, kArchiveNow);
+  EXPECT_EQ("Archiving finished successfully!", TakeBox());
+  EXPECT_TRUE(FileExists(TodaysCopy()));
+  Press(dialog, IDOK);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000));
+  EXPECT_TRUE(Oracle("check-record " + record + " enabled=1 interval=1 copies=1 last=today folder=" +
+                     Host(archive_)));
+}
+
+TEST_F(AboutE2E, AboutBoxShowsTheFoldersAsLinks) {
+  const std::string log = TestOutputPath("browser.log");
+  DeleteFileA(log.c_str());
+  CRecordingBrowser browser;
+  ASSERT_TRUE(browser.Ready());
+  Start();
+  HWND about = OpenAbout();
+  ASSERT_NE(nullptr, about);
+  EXPECT_EQ("Brightwarden", Text(about));
+  EXPECT_EQ("Brightwarden v1.0.0", ItemText(about, kHeading));
+  EXPECT_EQ(ProgramFolder(), ItemText(about, kProgramLink));
+  EXPECT_EQ(data_, ItemText(about, kDataLink));
+
+  // Space opens only the focused link: not before the click, once after it.
+  HWND web = GetDlgItem(about, kWebLink);
+  PostMessageA(web, WM_KEYDOWN, VK_SPACE, 0);
+  Click(web);
+  EXPECT_TRUE(WaitFor([&] { return LineCount(log) == 1; }, 20000)) << ReadFileText(log);
+  EXPECT_TRUE(Xdotool("key space"));
+  EXPECT_TRUE(WaitFor([&] { return LineCount(log) == 2; }, 20000)) << ReadFileText(log);
+  EXPECT_EQ("https://brightwarden.example.org/\nhttps://brightwarden.example.org/\n",
+            ReadFileText(log));
+
+  // Over the link the X server shows the hand that a window of the test's
+  // own shows, not the arrow of the box around it; after a moment, the tip.
+  CHandWindow hand;
+  ASSERT_NE(nullptr, hand.Get());
+  std::string handPicture;
+  PointAt(hand.Get());
+  ASSERT_TRUE(WaitFor([&] { return !(handPicture = CursorPicture()).empty(); }, 5000));
+  PointAt(GetDlgItem(about, kLine));
+  ASSERT_TRUE(WaitFor([&] { return CursorPicture() != handPicture; }, 5000)) << "no arrow";
+  PointAt(web);
+  EXPECT_TRUE(WaitFor([&] { return CursorPicture() == handPicture; }, 5000))
+      << "no hand over the link";
+  EXPECT_TRUE(WaitFor([&] { return ShownTooltipOf(Pid()); }, 5000)) << "no tooltip over the link";
+
+  // The data folder opens in Wine's file manager.
+  Click(GetDlgItem(about, kDataLink));
+  HWND files = nullptr;
+  EXPECT_TRUE(WaitFor([&] { return (files = FindWindowA("ExplorerWClass", "data")) != nullptr; },
+                      20000));
+  if (files) PostMessageA(files, WM_CLOSE, 0, 0);
+
+  Press(about, kUpdate);
+  HWND update = WaitForDialog(Pid(), [](HWND d) { return Text(d) == "Brightwarden Update Check"; });
+  ASSERT_NE(nullptr, update) << "no update dialog";
+  Press(update, IDCANCEL);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(update); }, 5000));
+  EXPECT_EQ(2u, LineCount(log));
+
+  // Thirty boxes later the links still work and the program answers.
+  for (int i = 0; i < 30; ++i) {
+    Press(about, IDOK);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(about); }, 5000)) << i;
+    about = OpenAbout();
+    ASSERT_NE(nullptr, about) << i;
+  }
+  Click(GetDlgItem(about, kWebLink));
+  EXPECT_TRUE(WaitFor([&] { return LineCount(log) == 3; }, 20000)) << ReadFileText(log);
+  DWORD_PTR answer = 0;
+  EXPECT_NE(0, SendMessageTimeoutA(about, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer));
+  Press(about, IDOK);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(about); }, 5000));
+}
+
+}  // namespace
