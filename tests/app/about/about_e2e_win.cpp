@@ -325,6 +325,11 @@ TEST_F(AboutE2E, BackupRestoreAndResetThroughTheAboutBox) {
   AnswerFileDialog(backup);
   EXPECT_EQ("Data backed up successfully!", TakeBox());
   EXPECT_TRUE(Oracle("backup " + Host(backup) + " " + Host(data_)));
+  // Not where the next start would take it for a restore.
+  Press(about, kBackup);
+  AnswerFileDialog(Data("Brightwarden.OrvalundConfig"));
+  EXPECT_EQ("Configuration file error!", TakeBox());
+  EXPECT_FALSE(FileExists(Data("Brightwarden.OrvalundConfig")));
 
   WriteFileText(Data("sub\\x.kzc"), "changed since");
   WriteFileText(Data("new.kzc"), "new since");
