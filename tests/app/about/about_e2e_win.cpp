@@ -1,9 +1,9 @@
 // The about box through Brightwarden.exe, as a user meets it (Ctrl+F1): its
 // links, and the configuration's backup, restore, reset and dated archive.
-// Input is real (xdotool on the display) where focus, cursor and tooltips
-// matter; buttons are pressed with their commands. config_oracle.py (zipfile,
-// unzip -t, struct) reads what the program wrote and writes the archive
-// settings it starts with. Each test has its own data folder.
+// Input is real (xdotool) where focus, cursor and tooltips matter; buttons
+// are pressed with their commands. config_oracle.py (zipfile, unzip -t,
+// struct) reads what the program wrote and writes the archive settings it
+// starts with. Each test has its own data folder.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -24,9 +24,9 @@
 namespace {
 
 enum : int {
-  kHeading = 50108, kRestore = 50111, kBackup = 50112, kReset = 50113, kWebLink = 50116, kLine = 50120,
-  kProgramLink = 50132, kDataLink = 50133, kArchive = 50140, kUpdate = 50147,
-  kArchiveNow = 50141, kAutomatic = 50142, kInterval = 50143, kFolder = 50144, kCopies = 50146,
+  kHeading = 50108, kRestore = 50111, kBackup = 50112, kReset = 50113, kWebLink = 50116,
+  kLine = 50120, kProgramLink = 50132, kDataLink = 50133, kArchive = 50140, kArchiveNow = 50141,
+  kAutomatic = 50142, kInterval = 50143, kFolder = 50144, kCopies = 50146, kUpdate = 50147,
   kFileName = 1148,
 };
 const char kOverwrite[] =
@@ -34,135 +34,56 @@ const char kOverwrite[] =
 const char kRestart[] =
     "The program must be restarted to apply the changes.\nClick OK to restart the program now.";
 const int64_t kDay = 86400;
+using Match = std::function<bool(HWND)>;
 
-std::string Text(HWND window) {
-  char text[1024] = {};
-  DWORD_PTR copied = 0;
-  SendMessageTimeoutA(window, WM_GETTEXT, sizeof(text), LPARAM(text), SMTO_ABORTIFHUNG, 2000,
-                      &copied);
-  return text;
-}
-
-std::string ItemText(HWND dialog, int id) { return Text(GetDlgItem(dialog, id)); }
-
-void Press(HWND dialog, int id) {
-  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(GetDlgItem(dialog, id)));
-}
-
-void Click(HWND window) {
-  RECT rect;
-  GetWindowRect(window, &rect);
-  ASSERT_TRUE(Xdotool("mousemove " + CentreText(rect) + " click 1"));
-}
-
-struct DialogSearch {
+struct Search {
   DWORD processId;
-  const std::function<bool(HWND)>* match;
+  const char* className;
+  const Match* match;
   HWND found;
 };
 
-BOOL CALLBACK SearchDialog(HWND window, LPARAM lParam) {
-  DialogSearch* search = reinterpret_cast<DialogSearch*>(lParam);
+BOOL CALLBACK SearchShown(HWND window, LPARAM lParam) {
+  Search* search = reinterpret_cast<Search*>(lParam);
   DWORD process = 0;
   GetWindowThreadProcessId(window, &process);
-  char name[16] = {};
+  char name[32] = {};
   GetClassNameA(window, name, sizeof(name));
-  if ((search->processId && process != search->processId) || strcmp(name, "#32770") != 0 ||
+  if (process != search->processId || strcmp(name, search->className) != 0 ||
       !IsWindowVisible(window) || !(*search->match)(window))
     return TRUE;
   search->found = window;
   return FALSE;
 }
 
-// A shown dialog of the process that `match` accepts, within `milliseconds`.
-HWND WaitForDialog(DWORD processId, const std::function<bool(HWND)>& match,
-                   DWORD milliseconds = 10000) {
-  DialogSearch search = {processId, &match, nullptr};
-  WaitFor([&] { return EnumWindows(SearchDialog, LPARAM(&search)), search.found != nullptr; },
-          milliseconds);
+// A shown window of the process and class that `match` accepts, waited for.
+HWND WaitShown(DWORD processId, const Match& match, DWORD milliseconds = 10000,
+               const char* className = "#32770") {
+  Search search = {processId, className, &match, nullptr};
+  WaitFor([&] { return !EnumWindows(SearchShown, LPARAM(&search)); }, milliseconds);
   return search.found;
 }
 
 bool Has(HWND dialog, int id) { return GetDlgItem(dialog, id) != nullptr; }
-
 // The framework's message box (the about box has a heading too).
 bool IsMessageBox(HWND dialog) { return Has(dialog, kHeading) && !Has(dialog, kProgramLink); }
 
-BOOL CALLBACK FindShownTooltip(HWND window, LPARAM lParam) {
-  DWORD process = 0;
-  GetWindowThreadProcessId(window, &process);
-  char name[32] = {};
-  GetClassNameA(window, name, sizeof(name));
-  if (process != DWORD(lParam) || strcmp(name, "tooltips_class32") != 0 || !IsWindowVisible(window))
-    return TRUE;
-  SetLastError(ERROR_SUCCESS);
-  return FALSE;
+std::string ItemText(HWND dialog, int id) {
+  char text[1024] = {};
+  GetDlgItemTextA(dialog, id, text, sizeof(text));
+  return text;
 }
 
-bool ShownTooltipOf(DWORD processId) {
-  return !EnumWindows(FindShownTooltip, LPARAM(processId));
+void Press(HWND dialog, int id) {
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(GetDlgItem(dialog, id)));
 }
 
-void PointAt(HWND window) {
+// The pointer to the window's centre, then the xdotool steps that follow.
+void Mouse(HWND window, const std::string& then = "") {
   RECT rect;
   GetWindowRect(window, &rect);
-  ASSERT_TRUE(Xdotool("mousemove " + CentreText(rect)));
+  ASSERT_TRUE(Xdotool("mousemove " + CentreText(rect) + then));
 }
-
-// What the X server shows as the cursor (cursor_image.py): handles are each
-// Wine process's own, so pictures are compared. Empty when it cannot tell.
-std::string CursorPicture() {
-  const std::string file = TestOutputPath("cursor.txt");
-  DeleteFileA(file.c_str());
-  if (!RunUnix("/usr/bin/python3 " + LocalPathToHost(TestSourcePath("app/about/cursor_image.py")) +
-               " " + LocalPathToHost(file)))
-    return "";
-  std::string picture = ReadFileText(file);
-  return picture == "<missing>" ? "" : picture;
-}
-
-// A small window of the test's own with the system's hand as its cursor,
-// on a thread that answers the mouse.
-class CHandWindow {
- public:
-  CHandWindow() {
-    thread_ = std::thread([this] { Run(); });
-    WaitFor([&] { return window_.load() != nullptr || failed_.load(); }, 5000);
-  }
-  ~CHandWindow() {
-    if (HWND window = window_.load()) PostMessageA(window, WM_CLOSE, 0, 0);
-    thread_.join();
-  }
-  HWND Get() const { return window_.load(); }
-
- private:
-  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_DESTROY) PostQuitMessage(0);
-    return DefWindowProcA(window, message, wParam, lParam);
-  }
-  void Run() {
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = Proc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.hCursor = LoadCursorA(nullptr, IDC_HAND);
-    wc.hbrBackground = HBRUSH(GetStockObject(WHITE_BRUSH));
-    wc.lpszClassName = "AboutTestHand";
-    RegisterClassA(&wc);
-    HWND window = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, wc.lpszClassName, "hand",
-                                  WS_POPUP | WS_VISIBLE, 0, 0, 80, 60, nullptr, nullptr,
-                                  wc.hInstance, nullptr);
-    if (!window) {
-      failed_.store(true);
-      return;
-    }
-    window_.store(window);
-    MSG message;
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
-  }
-  std::thread thread_;
-  std::atomic<HWND> window_{nullptr};
-  std::atomic<bool> failed_{false};
-};
 
 std::string Fixture(const char* name) {
   const char* folder = getenv("BW_E2E_FIXTURES");
@@ -178,10 +99,56 @@ std::string Today() {
   return text;
 }
 
-size_t LineCount(const std::string& path) {
+size_t Lines(const std::string& path) {
   std::string text = ReadFileText(path);
   return text == "<missing>" ? 0 : size_t(std::count(text.begin(), text.end(), '\n'));
 }
+
+// What the X server shows as the cursor (cursor_image.py): handles are each
+// Wine process's own, so the pictures are compared.
+std::string CursorPicture() {
+  const std::string file = TestOutputPath("cursor.txt");
+  DeleteFileA(file.c_str());
+  RunUnix("/usr/bin/python3 " + LocalPathToHost(TestSourcePath("app/about/cursor_image.py")) +
+          " " + LocalPathToHost(file));
+  std::string picture = ReadFileText(file);
+  return picture == "<missing>" ? "" : picture;
+}
+
+LRESULT CALLBACK HandProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CLOSE) PostQuitMessage(0);
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// A window of the test's own with the system's hand as its cursor, on a
+// thread that answers the mouse.
+class CHandWindow {
+ public:
+  CHandWindow() {
+    thread_ = std::thread([this] {
+      WNDCLASSA wc = {};
+      wc.lpfnWndProc = HandProc;
+      wc.hCursor = LoadCursorA(nullptr, IDC_HAND);
+      wc.lpszClassName = "AboutTestHand";
+      RegisterClassA(&wc);
+      window_ = CreateWindowExA(WS_EX_TOPMOST, wc.lpszClassName, "hand", WS_POPUP | WS_VISIBLE, 0,
+                                0, 80, 60, nullptr, nullptr, nullptr, nullptr);
+      MSG message;
+      while (window_.load() && GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
+      if (HWND window = window_.load()) DestroyWindow(window);
+    });
+    WaitFor([&] { return window_.load() != nullptr; }, 5000);
+  }
+  ~CHandWindow() {
+    if (HWND window = window_.load()) PostMessageA(window, WM_CLOSE, 0, 0);
+    thread_.join();
+  }
+  HWND Get() const { return window_; }
+
+ private:
+  std::thread thread_;
+  std::atomic<HWND> window_{nullptr};
+};
 
 class AboutE2E : public ::testing::Test {
  protected:
@@ -189,8 +156,7 @@ class AboutE2E : public ::testing::Test {
     static bool installed = false;
     if (!installed) InstallProgram();
     installed = true;
-    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    root_ = TestOutputPath(name);
+    root_ = TestOutputPath(::testing::UnitTest::GetInstance()->current_test_info()->name());
     data_ = root_ + "\\data";
     archive_ = root_ + "\\archive";
     RemoveTree(root_);
@@ -202,43 +168,31 @@ class AboutE2E : public ::testing::Test {
   }
 
   std::string Data(const std::string& name) const { return data_ + "\\" + name; }
-  std::string TodaysCopy() const {
-    return archive_ + "\\Brightwarden-" + Today() + ".OrvalundConfig";
-  }
+  std::string TodaysCopy() const { return archive_ + "\\Brightwarden-" + Today() + ".OrvalundConfig"; }
   DWORD Pid() const { return apps_.back().dwProcessId; }
 
+  // Waits for the main window of `processId` (0: of any process but
+  // `other`); that program is the one the test drives from then on.
+  void WaitForMain(DWORD processId, DWORD other = 0) {
+    HWND main = nullptr;
+    DWORD owner = 0;
+    ASSERT_TRUE(WaitFor([&] {
+      main = FindAppWindow("ORVWindow", processId, "Brightwarden");
+      GetWindowThreadProcessId(main, &owner);
+      return main && owner != other && IsWindowVisible(main);
+    }, 20000)) << "no main window";
+    if (owner != Pid()) apps_.push_back({OpenProcess(PROCESS_ALL_ACCESS, FALSE, owner), owner});
+  }
   void Start() {
     apps_.push_back(StartApp(""));
-    ASSERT_NE(nullptr, WaitForMain(Pid())) << "the main window did not show";
+    WaitForMain(Pid());
   }
-
-  HWND WaitForMain(DWORD processId) {
-    HWND main = nullptr;
-    WaitFor([&] {
-      main = FindAppWindow("ORVWindow", processId, "Brightwarden");
-      return main && IsWindowVisible(main);
-    }, 15000);
-    return main;
-  }
-
-  // The old process ends and a new one shows its main window.
+  // The restart ends the program and starts it again.
   void ExpectRestart() {
-    AppProcess& old = apps_.back();
-    const DWORD oldId = old.dwProcessId;
-    EXPECT_EQ(0, WaitExit(&old, 15000, true));
-    HWND main = nullptr;
-    ASSERT_TRUE(WaitFor([&] {
-      main = FindAppWindow("ORVWindow", 0, "Brightwarden");
-      DWORD owner = 0;
-      GetWindowThreadProcessId(main, &owner);
-      return main && owner != oldId && IsWindowVisible(main);
-    }, 20000)) << "no new instance";
-    AppProcess restarted;
-    GetWindowThreadProcessId(main, &restarted.dwProcessId);
-    restarted.hProcess = OpenProcess(PROCESS_ALL_ACCESS, FALSE, restarted.dwProcessId);
-    apps_.push_back(restarted);
+    const DWORD before = Pid();
+    EXPECT_EQ(0, WaitExit(&apps_.back(), 15000, true));
+    WaitForMain(0, before);
   }
-
   void Quit() {
     AppProcess quit = StartApp("-QUIT");
     EXPECT_EQ(0, WaitExit(&quit, 10000));
@@ -246,13 +200,12 @@ class AboutE2E : public ::testing::Test {
   }
 
   // Ctrl+F1 on the main window. A box that just closed leaves the program
-  // modal for a moment longer, when it refuses the key: it is pressed again.
+  // modal for a moment longer, and the key is refused: it is pressed again.
   HWND OpenAbout() {
     HWND about = nullptr;
     for (int attempt = 0; attempt < 3 && !about; ++attempt) {
-      EXPECT_TRUE(
-          Xdotool("search --onlyvisible --name ^Brightwarden$ windowfocus --sync key ctrl+F1"));
-      about = WaitForDialog(Pid(), [](HWND d) { return Has(d, kProgramLink); }, 3000);
+      EXPECT_TRUE(Xdotool("search --onlyvisible --name ^Brightwarden$ windowfocus --sync key ctrl+F1"));
+      about = WaitShown(Pid(), [](HWND d) { return Has(d, kProgramLink); }, 3000);
     }
     EXPECT_NE(nullptr, about) << "Ctrl+F1 showed no about box";
     return about;
@@ -260,56 +213,42 @@ class AboutE2E : public ::testing::Test {
 
   // The message box's text, answered with `button` and gone.
   std::string TakeBox(int button = IDOK) {
-    HWND box = WaitForDialog(Pid(), IsMessageBox);
+    HWND box = WaitShown(Pid(), IsMessageBox);
     if (!box) return "<no box>";
     std::string text = BoxText(box);
     PostMessageA(box, WM_COMMAND, button, 0);
-    EXPECT_TRUE(WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(box); }, 5000));
     return text;
   }
 
-  // Types the path into the common file dialog and presses its OK; with
+  // The path into the common file dialog's name field and OK; with
   // `replace`, the dialog's question about an existing file is answered Yes.
   void AnswerFileDialog(const std::string& path, bool replace = false) {
-    HWND dialog = WaitForDialog(Pid(), [](HWND d) { return Has(d, kFileName); });
+    HWND dialog = WaitShown(Pid(), [](HWND d) { return Has(d, kFileName); });
     ASSERT_NE(nullptr, dialog) << "no file dialog";
     SetDlgItemTextA(dialog, kFileName, path.c_str());
     PressOk(dialog);
     if (replace) {
-      HWND question = WaitForDialog(Pid(), [&](HWND d) {
-        return d != dialog && Has(d, IDYES) && !Has(d, kHeading);
-      });
+      HWND question = WaitShown(Pid(), [&](HWND d) { return d != dialog && Has(d, IDYES); });
       ASSERT_NE(nullptr, question) << "the file dialog did not ask before replacing";
       PostMessageA(question, WM_COMMAND, IDYES, 0);
     }
     EXPECT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000)) << "the file dialog stayed";
   }
 
-  HWND OpenArchiveDialog(HWND about) {
-    Press(about, kArchive);
-    HWND dialog = WaitForDialog(Pid(), [](HWND d) { return Has(d, kArchiveNow); });
-    EXPECT_NE(nullptr, dialog) << "no archive dialog";
-    return dialog;
-  }
-
-  // config_oracle.py with its arguments; false (and the reasons in the
-  // test's output) when it found a fault.
+  // config_oracle.py; false, with its reasons in the test's output, when it
+  // found a fault.
   bool Oracle(const std::string& arguments) {
     const std::string report = root_ + "\\oracle.txt";
-    DeleteFileA(report.c_str());
-    bool ok = RunUnix("/usr/bin/python3 " +
-                      LocalPathToHost(TestSourcePath("app/about/config_oracle.py")) +
-                      " --report=" + LocalPathToHost(report) + " " + arguments);
+    bool ok = RunUnix("/usr/bin/python3 " + Host(TestSourcePath("app/about/config_oracle.py")) +
+                      " --report=" + Host(report) + " " + arguments);
     if (!ok) ADD_FAILURE() << arguments << ":\n" << ReadFileText(report);
     return ok;
   }
-
-  std::string Host(const std::string& path) const { return LocalPathToHost(path); }
+  static std::string Host(const std::string& path) { return LocalPathToHost(path); }
 
   std::deque<AppProcess> apps_;
-  std::string root_;
-  std::string data_;
-  std::string archive_;
+  std::string root_, data_, archive_;
 };
 
 TEST_F(AboutE2E, BackupRestoreAndResetThroughTheAboutBox) {
@@ -395,7 +334,7 @@ TEST_F(AboutE2E, FailedBackupKeepsTheEarlierFile) {
   Press(about, kBackup);
   AnswerFileDialog(target, true);
   EXPECT_EQ("Configuration file error!", TakeBox());
-  EXPECT_EQ(earlier, ReadFileText(target));
+  EXPECT_TRUE(earlier == ReadFileText(target)) << "the earlier backup changed";
   EXPECT_FALSE(FileExists(target + "_tmp"));
   DeleteFileA("Q:\\filler");
   DeleteFileA(target.c_str());
@@ -435,7 +374,9 @@ TEST_F(AboutE2E, ArchiveDialogKeepsItsLimitsAndArchivesNow) {
   HWND about = OpenAbout();
   ASSERT_NE(nullptr, about);
   const std::string record = Host(Data("(ORV)Archive.kzc"));
-  HWND dialog = OpenArchiveDialog(about);
+  const Match isArchiveDialog = [](HWND d) { return Has(d, kArchiveNow); };
+  Press(about, kArchive);
+  HWND dialog = WaitShown(Pid(), isArchiveDialog);
   ASSERT_NE(nullptr, dialog);
   SetDlgItemTextA(dialog, kInterval, "20000");
   SetDlgItemTextA(dialog, kCopies, "0");
@@ -445,7 +386,8 @@ TEST_F(AboutE2E, ArchiveDialogKeepsItsLimitsAndArchivesNow) {
   EXPECT_TRUE(Oracle("check-record " + record + " enabled=0 interval=9999 copies=1 last=0 folder=" +
                      Host(archive_)));
 
-  dialog = OpenArchiveDialog(about);
+  Press(about, kArchive);
+  dialog = WaitShown(Pid(), isArchiveDialog);
   ASSERT_NE(nullptr, dialog);
   PostMessageA(GetDlgItem(dialog, kAutomatic), BM_CLICK, 0, 0);
   ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(GetDlgItem(dialog, kInterval)) != FALSE; },
@@ -473,7 +415,9 @@ TEST_F(AboutE2E, AboutBoxShowsTheFoldersAsLinks) {
   Start();
   HWND about = OpenAbout();
   ASSERT_NE(nullptr, about);
-  EXPECT_EQ("Brightwarden", Text(about));
+  char title[64] = {};
+  GetWindowTextA(about, title, sizeof(title));
+  EXPECT_STREQ("Brightwarden", title);
   EXPECT_EQ("Brightwarden v1.0.0", ItemText(about, kHeading));
   EXPECT_EQ(ProgramFolder(), ItemText(about, kProgramLink));
   EXPECT_EQ(data_, ItemText(about, kDataLink));
@@ -481,10 +425,10 @@ TEST_F(AboutE2E, AboutBoxShowsTheFoldersAsLinks) {
   // Space opens only the focused link: not before the click, once after it.
   HWND web = GetDlgItem(about, kWebLink);
   PostMessageA(web, WM_KEYDOWN, VK_SPACE, 0);
-  Click(web);
-  EXPECT_TRUE(WaitFor([&] { return LineCount(log) == 1; }, 20000)) << ReadFileText(log);
+  Mouse(web, " click 1");
+  EXPECT_TRUE(WaitFor([&] { return Lines(log) == 1; }, 20000)) << ReadFileText(log);
   EXPECT_TRUE(Xdotool("key space"));
-  EXPECT_TRUE(WaitFor([&] { return LineCount(log) == 2; }, 20000)) << ReadFileText(log);
+  EXPECT_TRUE(WaitFor([&] { return Lines(log) == 2; }, 20000)) << ReadFileText(log);
   EXPECT_EQ("https://brightwarden.example.org/\nhttps://brightwarden.example.org/\n",
             ReadFileText(log));
 
@@ -493,28 +437,29 @@ TEST_F(AboutE2E, AboutBoxShowsTheFoldersAsLinks) {
   CHandWindow hand;
   ASSERT_NE(nullptr, hand.Get());
   std::string handPicture;
-  PointAt(hand.Get());
+  Mouse(hand.Get());
   ASSERT_TRUE(WaitFor([&] { return !(handPicture = CursorPicture()).empty(); }, 5000));
-  PointAt(GetDlgItem(about, kLine));
+  Mouse(GetDlgItem(about, kLine));
   ASSERT_TRUE(WaitFor([&] { return CursorPicture() != handPicture; }, 5000)) << "no arrow";
-  PointAt(web);
+  Mouse(web);
   EXPECT_TRUE(WaitFor([&] { return CursorPicture() == handPicture; }, 5000))
       << "no hand over the link";
-  EXPECT_TRUE(WaitFor([&] { return ShownTooltipOf(Pid()); }, 5000)) << "no tooltip over the link";
+  EXPECT_NE(nullptr, WaitShown(Pid(), [](HWND) { return true; }, 5000, "tooltips_class32"))
+      << "no tooltip over the link";
 
   // The data folder opens in Wine's file manager.
-  Click(GetDlgItem(about, kDataLink));
+  Mouse(GetDlgItem(about, kDataLink), " click 1");
   HWND files = nullptr;
   EXPECT_TRUE(WaitFor([&] { return (files = FindWindowA("ExplorerWClass", "data")) != nullptr; },
                       20000));
   if (files) PostMessageA(files, WM_CLOSE, 0, 0);
 
   Press(about, kUpdate);
-  HWND update = WaitForDialog(Pid(), [](HWND d) { return Text(d) == "Brightwarden Update Check"; });
+  HWND update = WaitShown(Pid(), [](HWND d) { return Has(d, 50135); });
   ASSERT_NE(nullptr, update) << "no update dialog";
   Press(update, IDCANCEL);
   EXPECT_TRUE(WaitFor([&] { return !IsWindow(update); }, 5000));
-  EXPECT_EQ(2u, LineCount(log));
+  EXPECT_EQ(2u, Lines(log));
 
   // Thirty boxes later the links still work and the program answers.
   for (int i = 0; i < 30; ++i) {
@@ -523,8 +468,8 @@ TEST_F(AboutE2E, AboutBoxShowsTheFoldersAsLinks) {
     about = OpenAbout();
     ASSERT_NE(nullptr, about) << i;
   }
-  Click(GetDlgItem(about, kWebLink));
-  EXPECT_TRUE(WaitFor([&] { return LineCount(log) == 3; }, 20000)) << ReadFileText(log);
+  Mouse(GetDlgItem(about, kWebLink), " click 1");
+  EXPECT_TRUE(WaitFor([&] { return Lines(log) == 3; }, 20000)) << ReadFileText(log);
   DWORD_PTR answer = 0;
   EXPECT_NE(0, SendMessageTimeoutA(about, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer));
   Press(about, IDOK);

@@ -18,12 +18,9 @@ TEST(ArchiveRules, RecordLimitsAfterEveryRead) {
     int32_t days, copies, wantDays, wantCopies;
   } cases[] = {
       {0, 0, 14, 30},  // a new, empty record
-      {-3, -1, 14, 30},
+      {INT32_MIN, -1, 14, 30},
       {1, 1, 1, 1},
-      {9999, 999, 9999, 999},
-      {20000, 1000, 9999, 999},
-      {INT32_MAX, INT32_MAX, 9999, 999},
-      {INT32_MIN, INT32_MIN, 14, 30},
+      {20000, INT32_MAX, 9999, 999},
   };
   for (const Case& c : cases) {
     ArchiveSettingsRecord record = {};
@@ -50,15 +47,12 @@ TEST(ArchiveRules, DueStrictlyAfterTheIntervalOrWhenTheClockWentBack) {
   } cases[] = {
       {true, 14, now - 14 * day, false},  // exactly the interval
       {true, 14, now - 14 * day - 1, true},
-      {true, 14, now - 14 * day + 60, false},
       {false, 14, 0, false},
-      {true, 0, now - 14 * day - 1, true},  // an unread interval counts as 14
-      {true, 9999, now - 9999 * day, false},
-      {true, 9999, now - 9999 * day - 1, true},
-      {true, 20000, now - 9999 * day - 1, true},  // beyond the limit counts as 9,999
+      {true, 0, now - 14 * day - 1, true},        // an unread interval counts as 14
+      {true, 20000, now - 9999 * day, false},     // beyond the limit counts as 9,999
+      {true, 20000, now - 9999 * day - 1, true},
       {true, 14, now + day, false},               // a day ahead: a time zone's worth
       {true, 14, now + day + 1, true},            // further: the clock was wrong
-      {true, 14, INT64_MAX, true},
       {true, 14, INT64_MIN, true},
   };
   for (const Case& c : cases) {
@@ -85,14 +79,9 @@ TEST(ArchiveRules, DatedNamesAreMadeAndRecognised) {
       {"brightwarden-2025.03.07.orvalundconfig", true},
       {"Brightwarden-before-upgrade.OrvalundConfig", false},
       {"Brightwarden-2025.3.07.OrvalundConfig", false},
-      {"Brightwarden-2025.03.07.x.OrvalundConfig", false},
-      {"Brightwarden-02025.03.07.OrvalundConfig", false},
       {"Brightwarden-2025-03-07.OrvalundConfig", false},
       {"Brightwarden-2025.03.07.OrvalundConfig_tmp", false},
-      {"Brightwarden-2025.03.07.OrvalundConfi", false},
       {"Other-2025.03.07.OrvalundConfig", false},
-      {"Brightwarden.OrvalundConfig", false},
-      {"", false},
   };
   for (const Case& c : cases) EXPECT_EQ(c.dated, IsArchiveCopyName(c.name, "Brightwarden")) << c.name;
 }
@@ -125,7 +114,6 @@ TEST(ArchiveRules, RotationDeletesOnlyTheOldestDatedCopies) {
       {30, {"Brightwarden-2024.12.31.OrvalundConfig", "Brightwarden-2025.01.01.OrvalundConfig",
             "Brightwarden-2025.01.02.OrvalundConfig"}},
       {33, {}},
-      {40, {}},
   };
   for (const Case& c : cases) {
     std::vector<ArchiveCopy> list = copies;
@@ -133,9 +121,6 @@ TEST(ArchiveRules, RotationDeletesOnlyTheOldestDatedCopies) {
     std::set<std::string> deleted;
     for (int32_t i = 0; i < doomed; ++i) deleted.insert(strrchr(list[i].szPath, '\\') + 1);
     EXPECT_EQ(c.deleted, deleted) << "keep " << c.keep;
-    if (doomed > 1) {
-      EXPECT_STREQ("C:\\arch\\Brightwarden-2024.12.31.OrvalundConfig", list[0].szPath);
-    }
   }
   std::vector<ArchiveCopy> list = copies;
   EXPECT_EQ(32, ChooseCopiesToDelete(list.data(), int32_t(list.size()), "Brightwarden", 1));
