@@ -40,22 +40,6 @@ RECT ItemRect(HWND parent, int id) {
   return RECT{};
 }
 
-// The open popup menu of the process (it keeps hidden ones for its bars).
-HWND OpenPopup(DWORD processId) {
-  std::pair<DWORD, HWND> search = {processId, nullptr};
-  EnumWindows([](HWND window, LPARAM out) -> BOOL {
-    auto* s = reinterpret_cast<std::pair<DWORD, HWND>*>(out);
-    char name[64] = {};
-    DWORD owner = 0;
-    GetClassNameA(window, name, sizeof(name));
-    GetWindowThreadProcessId(window, &owner);
-    if (owner == s->first && IsWindowVisible(window) && !lstrcmpiA(name, "ORVAppMenuPopup"))
-      s->second = window;
-    return !s->second;
-  }, LPARAM(&search));
-  return search.second;
-}
-
 // An enabled entry writes its label in black, a disabled one in grey.
 bool EntryEnabled(HWND popup, int id) {
   const RECT r = ItemRect(popup, id);
@@ -181,7 +165,7 @@ class ScanningE2E : public ::testing::Test {
     HWND popup = nullptr;
     for (int attempt = 0; attempt < 2 && !popup; ++attempt) {
       EXPECT_TRUE(Xdotool("mousemove " + CentreText(ItemRect(main_, kFileMenu)) + " click 1"));
-      WaitFor([&] { return (popup = OpenPopup(app_.dwProcessId)) != nullptr; }, 3000);
+      WaitFor([&] { return (popup = FindAppPopup(app_.dwProcessId)) != nullptr; }, 3000);
     }
     RECT window;
     GetWindowRect(main_, &window);
