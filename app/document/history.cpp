@@ -146,6 +146,7 @@ int UndoImage() {
   if (giCurrentImage > 0) {
     --giCurrentImage;
     DeleteHistoryEntry(giCurrentImage + 1);
+    RefreshDrawBackup();
   }
   UpdateStatusBar();
   return 0;
@@ -164,11 +165,13 @@ void ClearHistory() {
 bool MoveHistoryBack() {
   if (giCurrentImage <= 0 || giCurrentImage >= gaImageHistory.count) return false;
   --giCurrentImage;
+  RefreshDrawBackup();
   return true;
 }
 
 bool MoveHistoryForward() {
   if (giCurrentImage + 1 >= gaImageHistory.count) return false;
   ++giCurrentImage;
+  RefreshDrawBackup();
   return true;
 }

@@ -10,6 +10,7 @@
 #include "app/document/history.h"
 #include "app/document/stamp_buffer.h"
 #include "app/mainwindow/command_ids.h"
+#include "app/mainwindow/drawing_tools_seam.h"
 #include "app/mainwindow/image_dialogs_seam.h"
 #include "app/mainwindow/main_window_shared_win.h"
 #include "app/mainwindow/main_window_win.h"
@@ -424,6 +425,8 @@ bool RunProgramCommand(HWND window, uint16_t id, int variant, LPARAM lParam) {
 int CommandHandler(HWND window, WPARAM commandId, LPARAM lParam) {
   const uint16_t id = LOWORD(commandId);
   const int variant = HIWORD(commandId);
+  // A preview resting in the image must not be copied, saved or built on.
+  if (gDrawingToolsSeam.pfnEndHover) gDrawingToolsSeam.pfnEndHover();
   if (id < kProfileCommandLimit) {
     // A profile of the menu: variant 2 runs it, otherwise it becomes current.
     return CommandHandler(window, MAKEWPARAM(variant == 2 ? kCmdProfileRun : kCmdProfileSelect, 0),

@@ -31,6 +31,7 @@
 #include "app/startup/program_hooks.h"
 #include "app/startup/settings_report_win.h"
 #include "app/startup/program_texts.h"
+#include "app/view/drawing_host.h"
 #include "app/view/image_view_win.h"
 #include "framework/app/app_win.h"
 #include "framework/draw/color.h"
@@ -258,6 +259,8 @@ int SendCurrentImage(const char* destination) {
 }
 
 int DragOutImage() {
+  // The file must hold the image, not the drawing tools' preview.
+  if (gDrawingToolsSeam.pfnEndHover) gDrawingToolsSeam.pfnEndHover();
   CImage* image = CurrentImage();
   if (!image || !gDragOutSeam.pfnDragFile) return 0;
   char name[kImageNameChars];
@@ -323,6 +326,8 @@ void ConnectMainWindow() {
     snprintf(gszHelpTopic, sizeof(gszHelpTopic), "%s", topic ? topic : "");
   };
   gProfileStepSeams.pfnScanImage = ScanImage;
+  gDrawingHost.pfnIsBusy = IsProgramBusy;
+  gDrawingHost.pfnSetPickedColor = SetPickedColor;
   gCaptureHost.pfnRegisterHotkeys = RegisterHotkeys;
   gCaptureHost.pfnSelectDrawTool = SelectDrawTool;
 }

@@ -14,8 +14,9 @@
 #include "app/scanning/scanning_win.h"
 #include "app/scanning/twain_client_win.h"
 #include "app/script/script_runner_win.h"
+#include "app/view/drawing_tools_win.h"
 
-DrawingToolsSeam gDrawingToolsSeam = {};
+DrawingToolsSeam gDrawingToolsSeam = {EndDrawHover, GetTextToolDialog, UpdateDrawingToolWindows};
 ImageDialogsSeam gImageDialogsSeam = {AdjustColorsCommandDialog, ConfirmReplaceColors,
                                       ConfirmResizeImage, ConfirmRotateAngle};
 PrintingSeam gPrintingSeam = {ShowPrintOptions, nullptr, nullptr, nullptr};

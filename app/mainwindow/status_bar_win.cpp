@@ -7,6 +7,7 @@
 
 #include "app/document/history.h"
 #include "app/mainwindow/command_ids.h"
+#include "app/mainwindow/drawing_tools_seam.h"
 #include "app/mainwindow/main_window_rules.h"
 #include "app/mainwindow/main_window_win.h"
 #include "app/mainwindow/later_part_commands.h"
@@ -161,6 +162,7 @@ void UpdateStatusBar(int partial) {
   if (!partial) {
     UpdateCommandStates();
     UpdateTitle();
+    if (gDrawingToolsSeam.pfnUpdateToolWindows) gDrawingToolsSeam.pfnUpdateToolWindows();
   }
   SetStatusDimensions(-1, -1);
   UpdateZoomPane();

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "app/mainwindow/drawing_tools_seam.h"
 #include "app/operations/operation_runner.h"
 #include "app/startup/program_hooks.h"
 #include "framework/app/app_win.h"
@@ -22,6 +23,10 @@ constexpr DWORD kProgressPeriodMs = 100;
 
 OperationError RunImageOperation(ImageOperationProc callback, void* argument) {
   gApp.EnterModal(true);
+  // The worker reads the current state: the drawing tools' preview leaves
+  // it first (the modal count keeps it away until the worker ends).
+  if (GetCurrentThreadId() == gApp.m_dwUiThreadId && gDrawingToolsSeam.pfnEndHover)
+    gDrawingToolsSeam.pfnEndHover();
   WorkerStart start = {callback, argument};
   HANDLE thread = CreateThread(nullptr, 0, WorkerMain, &start, 0, nullptr);
   if (!thread) {

@@ -10,6 +10,7 @@
 #include "app/capture/capture_win.h"
 #include "app/document/history.h"
 #include "app/document/text_overlay.h"
+#include "app/mainwindow/drawing_tools_seam.h"
 #include "app/operations/auto_select.h"
 #include "app/operations/image_operations.h"
 #include "app/operations/operation_runner.h"
@@ -169,6 +170,9 @@ OperationError OverlayStep(const ProfileRecord* profile, const HistoryMark& runS
   }
   const OperationError result = ApplyTextOverlay(profile);
   if (result != 0 && pushed) UndoImage();
+  // The state changed in place: the drawing tools' copy of it follows.
+  else if (result == 0 && OnUiThread() && gProgramHooks.pfnRefreshDrawBackup)
+    gProgramHooks.pfnRefreshDrawBackup();
   return result;
 }
 
@@ -276,8 +280,19 @@ OperationError ExecuteRun(ProfileRecord* profile) {
 
 bool IsProfileRunning() { return gRunning; }
 
+namespace {
+
+// A hotkey or a script may start a run while the cursor rests over the
+// image: the drawing tools' preview leaves the state before it is read.
+void EndDrawingPreview() {
+  if (OnUiThread() && gDrawingToolsSeam.pfnEndHover) gDrawingToolsSeam.pfnEndHover();
+}
+
+}  // namespace
+
 OperationError ExecuteProfile(ProfileRecord* profile) {
   if (!profile) return ErrCancelled;
+  EndDrawingPreview();
   CRunClaim claim;
   if (!claim.Held()) return ErrCancelled;
   return ExecuteRun(profile);
@@ -285,6 +300,7 @@ OperationError ExecuteProfile(ProfileRecord* profile) {
 
 OperationError ApplyProfile(ProfileRecord* profile) {
   if (!profile) return ErrCancelled;
+  EndDrawingPreview();
   CRunClaim claim;
   if (!claim.Held()) return ErrCancelled;
   // On the chain too, so that a profile it names cannot lead back to it.

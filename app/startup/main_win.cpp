@@ -29,6 +29,7 @@
 #include "app/startup/program_hooks.h"
 #include "app/startup/program_start_win.h"
 #include "app/startup/program_texts.h"
+#include "app/view/drawing_tools_win.h"
 #include "app/view/image_view_win.h"
 #include "framework/app/app_win.h"
 #include "framework/net/update_check_win.h"
@@ -172,6 +173,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCom
   ConnectPrinting();
   ConnectSendTo();
   ConnectDevices();
+  ConnectDrawingTools();
   int status = gApp.Init(instance, kProductNameText, gProgramTexts, false, kLayoutVersion,
                          commandLine, showCommand);
   if (status != 0) {

@@ -72,9 +72,13 @@ TEST(DrawingGeometry, BackupRunsCoverOddWidthsAtEveryDepth) {
         for (int x = 0; x < kWidth; ++x) {
           const bool inside = x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
           // Whole bytes are copied: neighbours sharing one may come along.
-          const bool far = y < r.top || y > r.bottom || x < r.left - 7 || x > r.right + 7;
-          if (inside) EXPECT_EQ(Value(bpp, x, y, true), At(state, bpp, x, y)) << x << "," << y;
-          if (far) EXPECT_EQ(Value(bpp, x, y, false), At(state, bpp, x, y)) << x << "," << y;
+          const bool distant = y < r.top || y > r.bottom || x < r.left - 7 || x > r.right + 7;
+          if (inside) {
+            EXPECT_EQ(Value(bpp, x, y, true), At(state, bpp, x, y)) << x << "," << y;
+          }
+          if (distant) {
+            EXPECT_EQ(Value(bpp, x, y, false), At(state, bpp, x, y)) << x << "," << y;
+          }
         }
     }
     for (const RECT& r : refused) {
