@@ -9,9 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/profiles/program_records.h"
@@ -252,6 +256,41 @@ class DrawingE2E : public testing::Test {
     ASSERT_TRUE(WaitFor([&] { return Title(main_) == "Brightwarden - " + path; }, 10000)) << Title(main_);
   }
 
+  // A press of button at from, moves in steps to to, and the release.
+  std::string Drag(int button, POINT from, POINT to, int steps = 6) const {
+    std::string chain = MoveTo(from.x, from.y) + "mousedown " + Num(button) + " ";
+    for (int i = 1; i <= steps; ++i)
+      chain += MoveTo(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps) + "sleep 0.03 ";
+    return chain + "sleep 0.1 mouseup " + Num(button);
+  }
+
+  // The Enter Text dialog, once the text tool opened it.
+  HWND TextDialog() {
+    HWND dialog = nullptr;
+    EXPECT_TRUE(WaitFor([&] { return (dialog = FindAppWindow("#32770", app_.dwProcessId, "Enter Text")) != nullptr; }, 5000))
+        << "no Enter Text";
+    return dialog;
+  }
+
+  // Typed into Enter Text (no blanks), as a user types; done when the field
+  // shows it.
+  void TypeText(HWND dialog, const std::string& typed, const std::string& shown) {
+    SetForegroundWindow(dialog);
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == dialog; }, 5000)) << "Enter Text not in front";
+    ASSERT_TRUE(Xdotool("search --onlyvisible --name ^Enter windowfocus --sync type --delay 40 " + typed));
+    ASSERT_TRUE(WaitFor([&] {
+      char text[256] = {};
+      GetDlgItemTextA(dialog, 1163, text, sizeof(text));
+      return shown == text;
+    }, 5000)) << "the field does not show " << shown;
+  }
+
+  // Input for the view needs the main window in front.
+  void Front() {
+    if (GetForegroundWindow() != main_) SetForegroundWindow(main_);
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == main_; }, 5000)) << "main not in front";
+  }
+
   AppProcess app_;
   HWND main_ = nullptr, view_ = nullptr, draw_ = nullptr;
   std::string root_;
@@ -297,11 +336,7 @@ TEST_F(DrawingE2E, PreviewNeverLeaksIntoCopiesOrSavedFiles) {
     for (WPARAM tool : tools) {
       SCOPED_TRACE(testing::Message() << "tool " << tool);
       ASSERT_NO_FATAL_FAILURE(Tool(tool));
-      if (tool == kToolText) {
-        HWND dialog = nullptr;
-        ASSERT_TRUE(WaitFor([&] { return (dialog = FindAppWindow("#32770", app_.dwProcessId, "Enter Text")) != nullptr; }, 5000));
-        SetDlgItemTextA(dialog, 1163, "Wq");
-      }
+      if (tool == kToolText && bpp == 1) ASSERT_NO_FATAL_FAILURE(TypeText(TextDialog(), "Wq", "Wq"));
       // About fifty points: the border rows and columns, just outside them
       // and across the middle.
       std::string chain;
@@ -333,6 +368,389 @@ TEST_F(DrawingE2E, PreviewNeverLeaksIntoCopiesOrSavedFiles) {
     EXPECT_EQ(name, Title(main_)) << "the hovering added a state";
     ASSERT_NO_FATAL_FAILURE(Tool(kToolSelect));
   }
+}
+
+
+// The arrow's barbs as the user sees them drawn: 2r back from the end and r
+// to either side, r = (int)(sqrt(pen) x sqrt(length) / 2).
+POINT Barb(POINT a, POINT e, int side) {
+  const double dx = e.x - a.x, dy = e.y - a.y, length = std::sqrt(dx * dx + dy * dy);
+  const double r = int(std::sqrt(double(kBrush)) * std::sqrt(length) * 0.5);
+  const double ux = dx / length, uy = dy / length;
+  return POINT{int(e.x - 2 * r * ux - side * r * uy), int(e.y - 2 * r * uy + side * r * ux)};
+}
+
+DibPicture White(int width, int height) {
+  DibPicture p = NewPicture(width, height, 24);
+  std::fill(p.bits.begin(), p.bits.end(), uint8_t(255));
+  return p;
+}
+
+// Pixels of colour inside [left..right] x [top..bottom] (inclusive).
+int CountIn(const DibPicture& p, uint32_t colour, int left, int top, int right, int bottom) {
+  int n = 0;
+  for (int y = top; y <= bottom; ++y)
+    for (int x = left; x <= right; ++x)
+      if (x >= 0 && y >= 0 && x < p.width && y < p.height && p.Rgb(x, y) == colour) ++n;
+  return n;
+}
+
+HCURSOR CursorNow() {
+  CURSORINFO info = {sizeof(info)};
+  return GetCursorInfo(&info) ? info.hCursor : nullptr;
+}
+
+// A square window of one colour that the mouse passes through.
+class CColourPatch {
+ public:
+  CColourPatch(POINT centre, COLORREF colour) {
+    thread_ = std::thread([=] {
+      WNDCLASSA wc = {};
+      wc.lpfnWndProc = DefWindowProcA;
+      wc.hInstance = GetModuleHandleA(nullptr);
+      wc.lpszClassName = "DrawingTestPatch";
+      wc.hbrBackground = CreateSolidBrush(colour);
+      RegisterClassA(&wc);
+      window_ = CreateWindowExA(WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOPMOST | WS_EX_TOOLWINDOW |
+                                    WS_EX_NOACTIVATE,
+                                wc.lpszClassName, "patch", WS_POPUP, centre.x - 12, centre.y - 12, 24, 24,
+                                nullptr, nullptr, wc.hInstance, nullptr);
+      SetLayeredWindowAttributes(window_, 0, 255, LWA_ALPHA);
+      ShowWindow(window_, SW_SHOWNOACTIVATE);
+      threadId_ = GetCurrentThreadId();
+      ready_ = true;
+      MSG message;
+      while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
+      DestroyWindow(window_);
+    });
+    while (!ready_) Sleep(10);
+  }
+  ~CColourPatch() {
+    PostThreadMessageA(threadId_, WM_QUIT, 0, 0);
+    thread_.join();
+  }
+
+ private:
+  std::thread thread_;
+  std::atomic<bool> ready_{false};
+  HWND window_ = nullptr;
+  DWORD threadId_ = 0;
+};
+
+// A maze of black walls on white paths (cells at odd positions), carved by
+// a fixed random walk so that the fill has corridors, dead ends and walls
+// to respect.
+DibPicture Maze(int width, int height) {
+  DibPicture p = NewPicture(width, height, 24);
+  std::vector<POINT> stack = {{1, 1}};
+  p.Set(1, 1, 0xFFFFFF);
+  uint32_t seed = 12345;
+  while (!stack.empty()) {
+    const POINT c = stack.back();
+    const POINT steps[4] = {{2, 0}, {-2, 0}, {0, 2}, {0, -2}};
+    std::vector<POINT> open;
+    for (const POINT& d : steps) {
+      const int x = c.x + d.x, y = c.y + d.y;
+      if (x > 0 && y > 0 && x < width - 1 && y < height - 1 && p.Value(x, y) == 0) open.push_back(d);
+    }
+    if (open.empty()) {
+      stack.pop_back();
+      continue;
+    }
+    seed = seed * 1103515245u + 12345u;
+    const POINT d = open[(seed >> 16) % open.size()];
+    p.Set(c.x + d.x / 2, c.y + d.y / 2, 0xFFFFFF);
+    p.Set(c.x + d.x, c.y + d.y, 0xFFFFFF);
+    stack.push_back(POINT{c.x + d.x, c.y + d.y});
+  }
+  return p;
+}
+
+// Every tool's stroke on a white picture at 400 %, with the points expected
+// from the zoom and the picture's place in the view.
+TEST_F(DrawingE2E, StrokesOfEveryTool) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const DibPicture white = White(120, 90);
+  const std::string file = root_ + "\\white.bmp";
+  ASSERT_TRUE(WriteBmpFile(file, white));
+  ASSERT_NO_FATAL_FAILURE(Drop(file));
+  Command(kZoom400);
+  Place(white, 400);
+  ASSERT_TRUE(ShowsPicture(white));
+  ASSERT_NO_FATAL_FAILURE(Front());
+
+  // A line paints both ends and nothing outside its box widened by the pen;
+  // one Undo takes it back.
+  ASSERT_NO_FATAL_FAILURE(Tool(kToolLine));
+  ASSERT_TRUE(Xdotool(Drag(1, {20, 30}, {80, 50})));
+  DibPicture line = Copied();
+  EXPECT_EQ(kFore, line.Rgb(20, 30));
+  EXPECT_EQ(kFore, line.Rgb(80, 50));
+  EXPECT_GT(CountIn(line, kFore, 19, 29, 81, 51), 60);
+  EXPECT_EQ(CountIn(line, kFore, 0, 0, 119, 89), CountIn(line, kFore, 19, 29, 81, 51)) << "outside the box";
+  Keys("ctrl+z");
+  EXPECT_EQ(0u, CountDifferences(white, Copied())) << "Undo after the line";
+
+  // A click without a move: one dot of the pen (a plus of five), one state.
+  ASSERT_NO_FATAL_FAILURE(Front());
+  ASSERT_TRUE(Xdotool(MoveTo(60, 70) + "click 1"));
+  DibPicture dot = Copied();
+  EXPECT_EQ(5, CountIn(dot, kFore, 0, 0, 119, 89));
+  EXPECT_EQ(5, CountIn(dot, kFore, 59, 69, 61, 71));
+  EXPECT_EQ(kFore, dot.Rgb(60, 69));
+  EXPECT_EQ(kFore, dot.Rgb(61, 70));
+  Keys("ctrl+z");
+  EXPECT_EQ(0u, CountDifferences(white, Copied())) << "Undo after the dot";
+
+  // Arrows, horizontal and vertical, get both barbs.
+  ASSERT_NO_FATAL_FAILURE(Front());
+  ASSERT_NO_FATAL_FAILURE(Tool(kToolArrow));
+  const POINT arrows[][2] = {{{10, 10}, {50, 10}}, {{100, 20}, {100, 70}}};
+  for (const auto& a : arrows) ASSERT_TRUE(Xdotool(Drag(1, a[0], a[1])));
+  DibPicture arrowed = Copied();
+  for (const auto& a : arrows)
+    for (int side : {-1, 1}) {
+      const POINT b = Barb(a[0], a[1], side);
+      EXPECT_EQ(kFore, arrowed.Rgb(b.x, b.y)) << "barb " << b.x << "," << b.y;
+    }
+
+  // Boxes fill with the background colour from the left button and with
+  // the drawing colour from the right; the outline takes the button's pen.
+  ASSERT_NO_FATAL_FAILURE(Front());
+  ASSERT_NO_FATAL_FAILURE(Tool(kToolBox));
+  ASSERT_TRUE(Xdotool(Drag(1, {10, 60}, {40, 80})));
+  ASSERT_TRUE(Xdotool(Drag(3, {50, 60}, {80, 80})));
+  const DibPicture boxes = Copied();
+  EXPECT_EQ(kBack, boxes.Rgb(25, 70));
+  EXPECT_EQ(kFore, boxes.Rgb(10, 70));
+  EXPECT_EQ(kFore, boxes.Rgb(65, 70));
+  EXPECT_EQ(kBack, boxes.Rgb(50, 70));
+
+  // Without the background colour the right button pans: the picture moves
+  // on the screen, and the image and its history stay.
+  Command(kBackgroundToggle);
+  Command(kZoom1600);
+  const RECT viewArea = [&] {
+    RECT r;
+    GetClientRect(view_, &r);
+    MapWindowPoints(view_, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  }();
+  ASSERT_TRUE(WaitFor([&] { return TakeShot(viewArea).At(viewArea.left + 2, viewArea.top + 2) != 0x808080; }, 5000));
+  ASSERT_TRUE(WaitFor([&] {
+    const Shot a = TakeShot(viewArea);
+    Sleep(100);
+    return TakeShot(viewArea).pixels == a.pixels;
+  }, 5000)) << "the view did not settle at 1600 %";
+  const Shot beforePan = TakeShot(viewArea);
+  const int cx = (viewArea.left + viewArea.right) / 2, cy = (viewArea.top + viewArea.bottom) / 2;
+  ASSERT_NO_FATAL_FAILURE(Front());
+  ASSERT_TRUE(Xdotool("mousemove " + Num(cx) + " " + Num(cy) + " mousedown 3 mousemove " + Num(cx - 60) + " " +
+                      Num(cy - 40) + " sleep 0.05 mousemove " + Num(cx - 120) + " " + Num(cy - 80) +
+                      " sleep 0.5 mouseup 3"));
+  EXPECT_TRUE(WaitFor([&] { return TakeShot(viewArea).pixels != beforePan.pixels; }, 5000)) << "no pan";
+  EXPECT_EQ(0u, CountDifferences(boxes, Copied())) << "the pan drew";
+  Command(kZoom400);
+  ASSERT_TRUE(WaitFor([&] {
+    const Shot shot = TakeShot(viewArea);
+    return shot.At(Screen(25, 70).x, Screen(25, 70).y) == kBack && shot.At(Screen(0, 0).x, Screen(0, 0).y) == 0xFFFFFF;
+  }, 5000)) << "not back at 400 %";
+
+  // A held text drag stamps the text at every point it passes.
+  ASSERT_NO_FATAL_FAILURE(Tool(kToolText));
+  ASSERT_NO_FATAL_FAILURE(TypeText(TextDialog(), "Ab", "Ab"));
+  ASSERT_NO_FATAL_FAILURE(Front());
+  ASSERT_TRUE(Xdotool(Drag(1, {20, 45}, {85, 45}, 13)));
+  const DibPicture texts = Copied();
+  const int inkLeft = CountIn(texts, kFore, 5, 35, 30, 55) - CountIn(boxes, kFore, 5, 35, 30, 55);
+  const int inkRight = CountIn(texts, kFore, 75, 35, 95, 55) - CountIn(boxes, kFore, 75, 35, 95, 55);
+  EXPECT_GT(inkLeft, 10) << "no text where the drag began";
+  EXPECT_GT(inkRight, 10) << "no text where it ended";
+
+  // An invert stroke changes nothing and adds no state: Undo then takes the
+  // text away.
+  ASSERT_NO_FATAL_FAILURE(Tool(kToolInvert));
+  ASSERT_TRUE(Xdotool(Drag(1, {30, 20}, {60, 25})));
+  EXPECT_EQ(0u, CountDifferences(texts, Copied())) << "the invert stroke drew";
+  Keys("ctrl+z");
+  EXPECT_EQ(0u, CountDifferences(boxes, Copied())) << "Undo after the invert stroke";
+
+  // Ctrl over a window of another colour picks it; the next dot has it.
+  ASSERT_NO_FATAL_FAILURE(Tool(kToolDraw));
+  {
+    const POINT at = Screen(110, 80);
+    CColourPatch patch(at, RGB(200, 30, 40));
+    ASSERT_TRUE(WaitFor([&] { return TakeShot(RECT{at.x, at.y, at.x + 1, at.y + 1}).pixels[0] == 0xC81E28; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(Front());
+    ASSERT_TRUE(Xdotool("search --onlyvisible --name ^Brightwarden windowfocus --sync mousemove " + Num(at.x) +
+                        " " + Num(at.y) + " sleep 0.1"));
+    const HCURSOR cross = CursorNow();
+    ASSERT_TRUE(Xdotool("keydown ctrl"));
+    // Ctrl is seen when the picker cursor shows.
+    EXPECT_TRUE(WaitFor([&] { return CursorNow() != cross; }, 5000)) << "no picker cursor";
+    ASSERT_TRUE(Xdotool("click 1 sleep 0.1 keyup ctrl"));
+  }
+  ASSERT_NO_FATAL_FAILURE(Front());
+  ASSERT_TRUE(Xdotool(MoveTo(30, 85) + "click 1"));
+  EXPECT_EQ(0xC81E28u, Copied().Rgb(30, 85)) << "the dot has not the picked colour";
+
+  // The fill of a maze reaches every corridor of the seed and no further.
+  Command(kCmdClose);
+  ASSERT_TRUE(WaitFor([&] { return Title(main_) == "Brightwarden"; }, 5000));
+  const DibPicture maze = Maze(61, 41);
+  const std::string mazeFile = root_ + "\\maze.bmp";
+  ASSERT_TRUE(WriteBmpFile(mazeFile, maze));
+  ASSERT_NO_FATAL_FAILURE(Drop(mazeFile));
+  Command(kZoom400);
+  Place(maze, 400);
+  ASSERT_TRUE(ShowsPicture(maze));
+  ASSERT_NO_FATAL_FAILURE(Tool(kToolFill));
+  ASSERT_NO_FATAL_FAILURE(Front());
+  // The pen is the picked colour now.
+  ASSERT_TRUE(Xdotool(MoveTo(1, 1) + "click 1"));
+  const DibPicture filled = Copied();
+  ASSERT_TRUE(WriteBmpFile(root_ + "\\filled.bmp", filled));
+  EXPECT_TRUE(RunUnix("/usr/bin/python3 " + LocalPathToHost(TestSourcePath("app/view/fill_oracle.py")) + " " +
+                      LocalPathToHost(mazeFile) + " " + LocalPathToHost(root_ + "\\filled.bmp") + " 1 1 C81E28"))
+      << "the fill differs from a 4-connected fill";
+}
+
+
+// The preview's paper on the screen: the bounding box of the background
+// colour, in image pixels (width, height); (0, 0) when none shows.
+SIZE PaperSize(const Shot& shot, int scale) {
+  RECT box = {INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+  for (int y = shot.area.top; y < shot.area.bottom; ++y)
+    for (int x = shot.area.left; x < shot.area.right; ++x)
+      if (shot.At(x, y) == kBack) {
+        box.left = std::min<LONG>(box.left, x);
+        box.top = std::min<LONG>(box.top, y);
+        box.right = std::max<LONG>(box.right, x + 1);
+        box.bottom = std::max<LONG>(box.bottom, y + 1);
+      }
+  if (box.right < box.left) return SIZE{0, 0};
+  return SIZE{(box.right - box.left) / scale, (box.bottom - box.top) / scale};
+}
+
+// The text's mask as the user should see it: the text measured in the font,
+// with half the font's height beside it and a quarter above and below.
+SIZE ExpectedPaper(const char* text, const LogFontRecord& record) {
+  LOGFONTA logFont;
+  static_assert(sizeof(logFont) == sizeof(record), "the options keep a LOGFONTA");
+  memcpy(&logFont, &record, sizeof(logFont));
+  HFONT font = CreateFontIndirectA(&logFont);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  RECT r = {0, 0, 0, 0};
+  DrawTextA(dc, text, -1, &r, DT_NOPREFIX | DT_CALCRECT | DT_NOCLIP);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(font);
+  const int h = std::abs(record.lfHeight);
+  return SIZE{r.right - r.left + h, r.bottom - r.top + h / 2};
+}
+
+// Enter Text: typing moves the preview's text at once, a font from the real
+// font dialog resizes it, and the dialog opens again where it was closed.
+TEST_F(DrawingE2E, EnterTextFollowsTypingAndFontAndKeepsItsPlace) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const DibPicture white = White(120, 90);
+  const std::string file = root_ + "\\white.bmp";
+  ASSERT_TRUE(WriteBmpFile(file, white));
+  ASSERT_NO_FATAL_FAILURE(Drop(file));
+  Command(kZoom400);
+  Place(white, 400);
+  ASSERT_TRUE(ShowsPicture(white));
+  const RECT picture = {left_, top_, left_ + 120 * scale_, top_ + 90 * scale_};
+  const LogFontRecord twelve = gOptions.lfFont;  // as the program starts with it
+  ASSERT_NO_FATAL_FAILURE(Tool(kToolText));
+  HWND dialog = TextDialog();
+  ASSERT_NE(dialog, nullptr);
+  SetWindowPos(dialog, nullptr, 30, 560, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ASSERT_TRUE(Xdotool(MoveTo(59, 44) + "sleep 0.05 " + MoveTo(60, 45)));
+  ASSERT_NO_FATAL_FAILURE(TypeText(dialog, "A", "A"));
+  const SIZE one = ExpectedPaper("A", twelve);
+  EXPECT_TRUE(WaitFor([&] { return PaperSize(TakeShot(picture), scale_).cx == one.cx; }, 5000))
+      << "the preview is not the size of \"A\": " << PaperSize(TakeShot(picture), scale_).cx << " for " << one.cx;
+  // The pointer rests; the typed letter alone moves the preview.
+  ASSERT_NO_FATAL_FAILURE(TypeText(dialog, "B", "AB"));
+  const SIZE two = ExpectedPaper("AB", twelve);
+  ASSERT_GT(two.cx, one.cx);
+  EXPECT_TRUE(WaitFor([&] {
+    const SIZE now = PaperSize(TakeShot(picture), scale_);
+    return now.cx == two.cx && now.cy == two.cy;
+  }, 5000)) << "the preview did not follow the typing";
+
+  // 24 points from the font dialog: a mask of that font.
+  RECT button;
+  GetWindowRect(GetDlgItem(dialog, 1019), &button);
+  SetForegroundWindow(dialog);
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == dialog; }, 5000));
+  ASSERT_TRUE(Xdotool("mousemove " + Num((button.left + button.right) / 2) + " " + Num((button.top + button.bottom) / 2) +
+                      " click 1"));
+  HWND fonts = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (fonts = FindAppWindow("#32770", app_.dwProcessId, "Font")) != nullptr; }, 5000))
+      << "no font dialog";
+  // The size typed into its field, then OK, as a user does.
+  auto centre = [](HWND control) {
+    RECT r;
+    GetWindowRect(control, &r);
+    return Num((r.left + r.right) / 2) + " " + Num((r.top + r.bottom) / 2);
+  };
+  // The size field (the edit at the top of its list) takes 24, typed.
+  HWND size = FindWindowExA(GetDlgItem(fonts, 1138), nullptr, "Edit", nullptr);
+  ASSERT_NE(size, nullptr) << "no size field";
+  SetForegroundWindow(fonts);
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == fonts; }, 5000));
+  ASSERT_TRUE(Xdotool("search --onlyvisible --name ^Font$ windowfocus --sync mousemove " + centre(size) +
+                      " click 1 key End BackSpace BackSpace BackSpace"));
+  ASSERT_TRUE(Xdotool("type 24"));
+  ASSERT_TRUE(Xdotool("mousemove " + centre(GetDlgItem(fonts, IDOK)) + " click 1"));
+  ASSERT_TRUE(WaitFor([&] { return FindAppWindow("#32770", app_.dwProcessId, "Font") == nullptr; }, 5000));
+  ASSERT_TRUE(Xdotool(MoveTo(59, 44) + "sleep 0.05 " + MoveTo(60, 45)));
+  // The mask grows to the chosen font (checked against that font below,
+  // once the program has stored it).
+  SIZE big = {};
+  EXPECT_TRUE(WaitFor([&] {
+    big = PaperSize(TakeShot(picture), scale_);
+    return big.cy > two.cy + 10;
+  }, 5000)) << "the mask did not grow with the font";
+  EXPECT_TRUE(WaitFor([&] {
+    const SIZE before = big;
+    Sleep(100);
+    big = PaperSize(TakeShot(picture), scale_);
+    return big.cx == before.cx && big.cy == before.cy;
+  }, 5000));
+
+  // Closed where it was moved to, it opens there again.
+  SetWindowPos(dialog, nullptr, 70, 540, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT placed;
+  GetWindowRect(dialog, &placed);
+  PostMessageA(dialog, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(WaitFor([&] { return FindAppWindow("#32770", app_.dwProcessId, "Enter Text") == nullptr; }, 5000))
+      << "closing left the dialog";
+  EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(draw_); }, 5000)) << "closing left the text tool on";
+  ASSERT_NO_FATAL_FAILURE(Tool(kToolText));
+  dialog = TextDialog();
+  ASSERT_NE(dialog, nullptr);
+  RECT again;
+  GetWindowRect(dialog, &again);
+  EXPECT_EQ(placed.left, again.left);
+  EXPECT_EQ(placed.top, again.top);
+  EXPECT_EQ(placed.right - placed.left, again.right - again.left);
+
+  // The font the dialog gave, as the program stored it on its way out: 24
+  // points, and the mask that was shown is that font's.
+  ASSERT_NO_FATAL_FAILURE(Tool(kToolSelect));
+  ASSERT_TRUE(WaitFor([&] { return FindAppWindow("#32770", app_.dwProcessId, "Enter Text") == nullptr; }, 5000));
+  PostMessageA(main_, WM_CLOSE, 0, 0);
+  ASSERT_EQ(0, WaitExit(&app_, 10000));
+  main_ = nullptr;
+  ASSERT_TRUE(SerializeOptions(0));
+  EXPECT_EQ(-32, gOptions.lfFont.lfHeight);
+  const SIZE chosen = ExpectedPaper("AB", gOptions.lfFont);
+  EXPECT_EQ(chosen.cx, big.cx) << gOptions.lfFont.lfFaceName;
+  EXPECT_EQ(chosen.cy, big.cy) << gOptions.lfFont.lfFaceName;
 }
 
 }  // namespace
