@@ -29,19 +29,25 @@ void RefreshDrawBackup() {
   current->PrepareDrawing();
 }
 
-void RestoreFromBackup(const RECT* rect) {
+bool PutBackFromBackup(const RECT& rect) {
   CImage* current = ViewImage();
   CImage* backup = gImageView.pDrawBackup;
-  if (!current) return;
+  if (!current) return false;
   if (!backup || !SameLayout(*current, *backup)) {
     // A backup of another state would paint that state's pixels into this
     // one: take a fresh copy instead.
     RefreshDrawBackup();
-    return;
+    return false;
   }
+  return CopyFromBackup(current, *backup, rect);
+}
+
+void RestoreFromBackup(const RECT* rect) {
+  CImage* current = ViewImage();
+  if (!current) return;
   const RECT whole = {0, 0, current->GetWidth() - 1, current->GetHeight() - 1};
   const RECT area = rect ? *rect : whole;
-  if (!CopyFromBackup(current, *backup, area)) return;
+  if (!PutBackFromBackup(area)) return;
   const RECT view = ImageRectToViewRect(gImageView.frame, area);
   if (gImageView.hView) InvalidateRect(gImageView.hView, &view, FALSE);
 }

@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <windowsx.h>
 
+#include <algorithm>
+
 #include "app/document/history.h"
 #include "app/profiles/program_records.h"
 #include "app/startup/program_hooks.h"
@@ -24,14 +26,24 @@ constexpr WORD kColorPickerCursor = 50105;
 
 bool gbStroke = false;
 bool gbStrokeRight = false;  // the stroke draws with the background colour
+bool gbTrackingLeave = false;
+// What this move put back from the backup (image pixels), shown again with
+// what it draws; empty when nothing.
+RECT gPutBack = {0, 0, -1, -1};
 
 bool CtrlHeld() { return (GetKeyState(VK_CONTROL) & 0x8000) != 0; }
 bool Busy() { return gDrawingHost.pfnIsBusy && gDrawingHost.pfnIsBusy(); }
 
-void SetToolCursor() {
+// The cross, or the colour picker while Ctrl is held. Set again only when
+// it changes: a move must not cost a cursor change.
+HCURSOR gShownCursor = nullptr;
+void SetToolCursor(bool ctrl, bool force) {
   static HCURSOR picker = LoadCursorA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kColorPickerCursor));
   static HCURSOR cross = LoadCursorA(nullptr, IDC_CROSS);
-  SetCursor(CtrlHeld() && picker ? picker : cross);
+  HCURSOR wanted = ctrl && picker ? picker : cross;
+  if (wanted == gShownCursor && !force) return;
+  gShownCursor = wanted;
+  SetCursor(wanted);
 }
 
 void PickInto(int which) {
@@ -40,9 +52,21 @@ void PickInto(int which) {
     gDrawingHost.pfnSetPickedColor(which, argb);
 }
 
+void Grow(RECT* area, const RECT& more) {
+  if (area->right < area->left) {
+    *area = more;
+    return;
+  }
+  area->left = std::min(area->left, more.left);
+  area->top = std::min(area->top, more.top);
+  area->right = std::max(area->right, more.right);
+  area->bottom = std::max(area->bottom, more.bottom);
+}
+
+// The last shape goes: the backup's pixels come back over what it touched.
 void WipePreview(CImage* image) {
   const RECT dirty = image->GetDirtyRect();
-  RestoreFromBackup(&dirty);
+  if (PutBackFromBackup(dirty)) Grow(&gPutBack, dirty);
 }
 
 // The main window shows the cursor's image position.
@@ -99,9 +123,12 @@ void DrawShape(CImage* image, POINT p) {
   }
 }
 
-void RepaintDirty(const CImage& image) {
-  const RECT area = ImageRectToViewRect(gImageView.frame, image.GetDirtyRect());
-  RedrawWindow(gImageView.hView, &area, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+// What was put back and what was drawn, shown at once.
+void ShowChanges(const CImage& image) {
+  RECT area = gPutBack;
+  Grow(&area, image.GetDirtyRect());
+  gPutBack = RECT{0, 0, -1, -1};
+  PaintImageViewArea(ImageRectToViewRect(gImageView.frame, area));
 }
 
 void OnMouseMove(HWND window, WPARAM wParam, LPARAM lParam) {
@@ -113,10 +140,11 @@ void OnMouseMove(HWND window, WPARAM wParam, LPARAM lParam) {
     lParam = queued.lParam;
   }
   ForwardToMain(window, wParam, lParam);
-  SetToolCursor();
+  const bool ctrl = (wParam & MK_CONTROL) != 0;
+  SetToolCursor(ctrl, false);
   CImage* image = ViewImage();
   if (!image) return;
-  if (CtrlHeld()) {
+  if (ctrl) {
     if (wParam & MK_LBUTTON) PickInto(0);
     else if (wParam & MK_RBUTTON) PickInto(1);
     return;
@@ -131,19 +159,21 @@ void OnMouseMove(HWND window, WPARAM wParam, LPARAM lParam) {
     image->MoveTo(p.x, p.y);
   }
   DrawShape(image, p);
-  RepaintDirty(*image);
-  TRACKMOUSEEVENT track = {sizeof(track), TME_LEAVE, window, 0};
-  TrackMouseEvent(&track);
+  ShowChanges(*image);
+  if (!gbTrackingLeave) {
+    TRACKMOUSEEVENT track = {sizeof(track), TME_LEAVE, window, 0};
+    gbTrackingLeave = TrackMouseEvent(&track) != FALSE;
+  }
 }
 
 void OnButtonDown(HWND window, bool right, WPARAM wParam, LPARAM lParam) {
   SetFocus(window);
-  if (CtrlHeld()) {
+  if (wParam & MK_CONTROL) {
     PickInto(right ? 1 : 0);
     return;
   }
   if (gbStroke || Busy() || !ViewImage()) return;
-  WipePreview(ViewImage());
+  RestoreFromBackup(&ViewImage()->rcDirty);
   // Without a working copy (or a backup to wipe with) nothing is drawn: the
   // state below has no undo.
   if (PushWorkingCopy() != 0) return;
@@ -189,6 +219,7 @@ void EndStroke() {
 }
 
 void OnMouseLeave() {
+  gbTrackingLeave = false;
   if (gbStroke) return;
   if (CImage* image = ViewImage()) WipePreview(image);
 }
@@ -274,7 +305,7 @@ LRESULT CALLBACK DrawWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       break;
     case WM_SETCURSOR:
       if (LOWORD(lParam) != HTCLIENT) break;
-      SetToolCursor();
+      SetToolCursor(CtrlHeld(), true);
       return TRUE;
     case WM_KEYDOWN:
       // The first press of Ctrl takes the preview away and shows the picker.

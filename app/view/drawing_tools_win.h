@@ -28,6 +28,9 @@ void RefreshDrawBackup();
 // reaching outside the image is ignored, and a backup that no longer fits
 // the state is renewed instead.
 void RestoreFromBackup(const RECT* rect);
+// The same without touching the view (its caller paints): false when
+// nothing was copied.
+bool PutBackFromBackup(const RECT& rect);
 // False when no backup could be made: no preview is drawn then.
 bool HasDrawBackup();
 // Wipes the preview (a tool or the bar changed, or the state is about to be

@@ -84,11 +84,11 @@ void FillOutside(HDC dc, const RECT& client, const RECT& d) {
     if (band.right > band.left && band.bottom > band.top) FillRect(dc, &band, brush);
 }
 
-void PaintView(HWND view) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(view, &ps);
+// The view's picture over area (client): the image, the workspace beside
+// it, the guides and the rubber band, through a DC clipped to area.
+void PaintArea(HDC dc, const RECT& area) {
   RECT client;
-  GetClientRect(view, &client);
+  GetClientRect(gImageView.hView, &client);
   ViewFrame& f = gImageView.frame;
   CImage* image = ViewImage();
   if (image && (image->GetWidth() != f.imageWidth || image->GetHeight() != f.imageHeight)) {
@@ -101,8 +101,10 @@ void PaintView(HWND view) {
   }
   const bool painted = image && HasImage(f) && !IsRectEmpty(&f.rcDest);
   if (painted) {
-    const RECT& d = f.rcDest;
-    const RECT& s = f.rcSource;
+    // Only what needs painting: the drawing tools repaint a few pixels per
+    // move, and the whole view each time would cost as much as a scroll.
+    RECT d = f.rcDest, s = f.rcSource;
+    PaintedPart(f, area, &d, &s);
     SetStretchBltMode(dc, COLORONCOLOR);
     StretchDIBits(dc, d.left, d.top, d.right - d.left, d.bottom - d.top, s.left, s.top,
                   s.right - s.left, s.bottom - s.top, image->GetBits(),
@@ -113,6 +115,12 @@ void PaintView(HWND view) {
     DrawSelectionGuides(dc, 31);
     if (gImageView.iDragMode == kDragNewSelection) RedrawRubberBand(dc);
   }
+}
+
+void PaintView(HWND view) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(view, &ps);
+  PaintArea(dc, ps.rcPaint);
   EndPaint(view, &ps);
 }
 
@@ -311,6 +319,15 @@ void SetImageViewZoomAnchor(POINT screenPoint) {
   gImageView.ptZoomClient = client;
   gImageView.ptZoomImage = POINT{ViewToImage(gImageView.frame, client.x, true, false, false),
                                  ViewToImage(gImageView.frame, client.y, false, false, false)};
+}
+
+void PaintImageViewArea(const RECT& area) {
+  if (!gImageView.hView || !IsWindowVisible(gImageView.hView)) return;
+  HDC dc = GetDC(gImageView.hView);
+  if (!dc) return;
+  IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
+  PaintArea(dc, area);
+  ReleaseDC(gImageView.hView, dc);
 }
 
 HWND GetImageViewWindow() { return gImageView.hView; }

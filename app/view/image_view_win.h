@@ -28,6 +28,9 @@ bool ScreenToImagePoint(POINT* point);
 // Records the image point to keep under the cursor for the next
 // UpdateImageView(2) (the zoom command and the wheel).
 void SetImageViewZoomAnchor(POINT screenPoint);
+// Paints the view's client rectangle area now, without a paint message
+// (the drawing tools' every move).
+void PaintImageViewArea(const RECT& area);
 HWND GetImageViewWindow();
 // The draw window lying over the view while a drawing tool is active.
 HWND GetDrawWindow();

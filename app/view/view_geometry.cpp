@@ -83,6 +83,24 @@ void ComputeViewRects(ViewFrame* f) {
   f->rcSource = RECT{f->originX, sy, f->originX + vw, sy + vh};
 }
 
+bool PaintedPart(const ViewFrame& f, const RECT& area, RECT* dest, RECT* source) {
+  const RECT& d = f.rcDest;
+  const RECT& s = f.rcSource;
+  if (f.scale < 1 || !HasImage(f)) return false;
+  const int32_t k = int32_t(f.scale);
+  const int32_t left = std::max(area.left, d.left), right = std::min(area.right, d.right);
+  const int32_t top = std::max(area.top, d.top), bottom = std::min(area.bottom, d.bottom);
+  if (left >= right || top >= bottom) return false;
+  // Whole image pixels: the first one the area touches to the last.
+  const int32_t i0 = (left - d.left) / k, i1 = (right - d.left + k - 1) / k;
+  const int32_t j0 = (top - d.top) / k, j1 = (bottom - d.top + k - 1) / k;
+  *dest = RECT{d.left + i0 * k, d.top + j0 * k, d.left + i1 * k, d.top + j1 * k};
+  // Rows of the source count from the bottom: the lowest one shown first.
+  const int32_t rows = s.bottom - s.top;
+  *source = RECT{s.left + i0, s.top + (rows - j1), s.left + i1, s.top + (rows - j0)};
+  return true;
+}
+
 int32_t ViewToImage(const ViewFrame& f, int32_t value, bool horizontal, bool clamp,
                     bool rounding) {
   if (!HasImage(f)) return -1;

@@ -61,6 +61,12 @@ void KeepPointUnderCursor(ViewFrame* f, POINT imagePoint, POINT clientPoint);
 // rcDest and rcSource for the current origin (the origin is left alone).
 void ComputeViewRects(ViewFrame* f);
 
+// At zooms of 100 % and more, the whole image pixels of rcDest that cover
+// the client rectangle area: where they are painted (dest, client) and
+// what they are (source, in rcSource's bottom-up terms). False when area
+// misses the painted image or the zoom is below 100 % (stretch it all then).
+bool PaintedPart(const ViewFrame& f, const RECT& area, RECT* dest, RECT* source);
+
 // One axis of a client position to the image: origin + (v - rcDest edge) /
 // scale (+ 0.5 when rounding), clamped to 0..extent when asked; -1 without
 // an image.

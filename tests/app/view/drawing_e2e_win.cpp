@@ -336,7 +336,9 @@ TEST_F(DrawingE2E, PreviewNeverLeaksIntoCopiesOrSavedFiles) {
     for (WPARAM tool : tools) {
       SCOPED_TRACE(testing::Message() << "tool " << tool);
       ASSERT_NO_FATAL_FAILURE(Tool(tool));
-      if (tool == kToolText && bpp == 1) ASSERT_NO_FATAL_FAILURE(TypeText(TextDialog(), "Wq", "Wq"));
+      if (tool == kToolText && bpp == 1) {
+        ASSERT_NO_FATAL_FAILURE(TypeText(TextDialog(), "Wq", "Wq"));
+      }
       // About fifty points: the border rows and columns, just outside them
       // and across the middle.
       std::string chain;
@@ -396,7 +398,8 @@ int CountIn(const DibPicture& p, uint32_t colour, int left, int top, int right, 
 }
 
 HCURSOR CursorNow() {
-  CURSORINFO info = {sizeof(info)};
+  CURSORINFO info = {};
+  info.cbSize = sizeof(info);
   return GetCursorInfo(&info) ? info.hCursor : nullptr;
 }
 
