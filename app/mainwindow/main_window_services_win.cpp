@@ -157,6 +157,10 @@ int ShowMainWindow(int show) {
   HANDLE thread = GetCurrentThread();
   SetThreadPriority(thread, THREAD_PRIORITY_LOWEST);
   if (wasVisible) {
+    // The frame, not a child (the draw window), holds the focus as the window
+    // goes: under Wine a key that hides it is otherwise let go unseen and
+    // comes back as a repeat when the window shows again.
+    if (IsChild(frame->hwnd, GetFocus())) SetFocus(frame->hwnd);
     for (HWND window : satellites)
       if (window) ShowWindow(window, SW_HIDE);
     frame->Show(SW_HIDE, 0);

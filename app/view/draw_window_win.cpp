@@ -250,11 +250,10 @@ void FollowCursor() {
 }
 
 void EndDrawHover() {
-  if (gbStroke) return;
-  if (CImage* image = ViewImage()) {
-    WipePreview(image);
-    if (gImageView.hView) UpdateWindow(gImageView.hView);
-  }
+  // A preview exists only while the draw window shows, and a stroke is no
+  // preview.
+  if (gbStroke || !gImageView.hDrawWindow || !IsWindowVisible(gImageView.hDrawWindow)) return;
+  if (CImage* image = ViewImage()) RestoreFromBackup(&image->rcDirty);
 }
 
 void EndDrawingTool() {

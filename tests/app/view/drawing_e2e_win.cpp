@@ -3,7 +3,8 @@
 // of every tool with the points expected from the zoom and the view's
 // placement, the flood fill against a Python fill, picking a colour from the
 // screen with Ctrl, and the Enter Text dialog with the real font dialog.
-// Input is real (xdotool on the display); images come back through the
+// Input is real (xdotool moves and clicks on the display, keys sent as
+// input to the window in front); images come back through the
 // clipboard and saved files, checked here, with ImageMagick and with PIL.
 #include <windows.h>
 
@@ -102,6 +103,51 @@ Shot TakeShot(const RECT& area) {
 
 std::string Num(long v) { return std::to_string(v); }
 
+// A chord such as "ctrl+s" pressed and let go as real input, which the
+// foreground window's thread receives.
+bool PressChord(const std::string& chord) {
+  std::vector<WORD> keys;
+  size_t start = 0;
+  while (start <= chord.size()) {
+    const size_t end = std::min(chord.find('+', start), chord.size());
+    const std::string name = chord.substr(start, end - start);
+    if (name == "ctrl") keys.push_back(VK_CONTROL);
+    else if (name == "shift") keys.push_back(VK_SHIFT);
+    else if (name == "Return") keys.push_back(VK_RETURN);
+    else if (name == "Escape") keys.push_back(VK_ESCAPE);
+    else if (name.size() == 1) keys.push_back(WORD(toupper(static_cast<unsigned char>(name[0]))));
+    else return false;
+    start = end + 1;
+  }
+  std::vector<INPUT> inputs;
+  for (size_t i = 0; i < 2 * keys.size(); ++i) {
+    INPUT in = {};
+    in.type = INPUT_KEYBOARD;
+    const bool up = i >= keys.size();
+    in.ki.wVk = keys[up ? 2 * keys.size() - 1 - i : i];
+    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    inputs.push_back(in);
+  }
+  return SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT)) == inputs.size();
+}
+
+bool PressKey(WORD key, bool up) {
+  INPUT in = {};
+  in.type = INPUT_KEYBOARD;
+  in.ki.wVk = key;
+  in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  return SendInput(1, &in, sizeof(in)) == 1;
+}
+
+// Letters and digits typed one by one (capitals with Shift).
+bool TypeKeys(const std::string& text) {
+  for (char c : text) {
+    const std::string chord = isupper(static_cast<unsigned char>(c)) ? std::string("shift+") + c : std::string(1, c);
+    if (!PressChord(chord)) return false;
+  }
+  return true;
+}
+
 class DrawingE2E : public testing::Test {
  protected:
   void SetUp() override {
@@ -161,10 +207,10 @@ class DrawingE2E : public testing::Test {
 
   // Keys reach the main window's shortcuts while it is the foreground
   // window (the Enter Text dialog takes that when it opens).
-  void Keys(const std::string& keys) {
+  void Keys(const std::string& chord) {
     if (GetForegroundWindow() != main_) SetForegroundWindow(main_);
     ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == main_; }, 5000)) << "main not in front";
-    ASSERT_TRUE(Xdotool("search --onlyvisible --name ^Brightwarden windowfocus --sync key " + keys));
+    ASSERT_TRUE(PressChord(chord)) << chord;
   }
 
   void Drop(const std::string& path) {
@@ -252,7 +298,9 @@ class DrawingE2E : public testing::Test {
     HWND dialog = nullptr;
     ASSERT_TRUE(WaitFor([&] { return (dialog = SaveAsDialog()) != nullptr; }, 5000)) << "no Save As dialog";
     SetDlgItemTextA(dialog, 1148, path.c_str());
-    ASSERT_TRUE(Xdotool("key Return"));
+    SetForegroundWindow(dialog);
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == dialog; }, 5000)) << "Save As not in front";
+    ASSERT_TRUE(PressChord("Return"));
     ASSERT_TRUE(WaitFor([&] { return Title(main_) == "Brightwarden - " + path; }, 10000)) << Title(main_);
   }
 
@@ -277,7 +325,7 @@ class DrawingE2E : public testing::Test {
   void TypeText(HWND dialog, const std::string& typed, const std::string& shown) {
     SetForegroundWindow(dialog);
     ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == dialog; }, 5000)) << "Enter Text not in front";
-    ASSERT_TRUE(Xdotool("search --onlyvisible --name ^Enter windowfocus --sync type --delay 40 " + typed));
+    ASSERT_TRUE(TypeKeys(typed));
     ASSERT_TRUE(WaitFor([&] {
       char text[256] = {};
       GetDlgItemTextA(dialog, 1163, text, sizeof(text));
@@ -585,13 +633,13 @@ TEST_F(DrawingE2E, StrokesOfEveryTool) {
     CColourPatch patch(at, RGB(200, 30, 40));
     ASSERT_TRUE(WaitFor([&] { return TakeShot(RECT{at.x, at.y, at.x + 1, at.y + 1}).pixels[0] == 0xC81E28; }, 5000));
     ASSERT_NO_FATAL_FAILURE(Front());
-    ASSERT_TRUE(Xdotool("search --onlyvisible --name ^Brightwarden windowfocus --sync mousemove " + Num(at.x) +
-                        " " + Num(at.y) + " sleep 0.1"));
+    ASSERT_TRUE(Xdotool("mousemove " + Num(at.x) + " " + Num(at.y)));
     const HCURSOR cross = CursorNow();
-    ASSERT_TRUE(Xdotool("keydown ctrl"));
+    ASSERT_TRUE(PressKey(VK_CONTROL, false));
     // Ctrl is seen when the picker cursor shows.
     EXPECT_TRUE(WaitFor([&] { return CursorNow() != cross; }, 5000)) << "no picker cursor";
-    ASSERT_TRUE(Xdotool("click 1 sleep 0.1 keyup ctrl"));
+    ASSERT_TRUE(Xdotool("click 1"));
+    ASSERT_TRUE(PressKey(VK_CONTROL, true));
   }
   ASSERT_NO_FATAL_FAILURE(Front());
   ASSERT_TRUE(Xdotool(MoveTo(30, 85) + "click 1"));
@@ -705,9 +753,10 @@ TEST_F(DrawingE2E, EnterTextFollowsTypingAndFontAndKeepsItsPlace) {
   ASSERT_NE(size, nullptr) << "no size field";
   SetForegroundWindow(fonts);
   ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == fonts; }, 5000));
-  ASSERT_TRUE(Xdotool("search --onlyvisible --name ^Font$ windowfocus --sync mousemove " + centre(size) +
-                      " click 1 key End BackSpace BackSpace BackSpace"));
-  ASSERT_TRUE(Xdotool("type 24"));
+  ASSERT_TRUE(Xdotool("mousemove " + centre(size) + " click 1"));
+  for (WORD key : {WORD(VK_END), WORD(VK_BACK), WORD(VK_BACK), WORD(VK_BACK)})
+    ASSERT_TRUE(PressKey(key, false) && PressKey(key, true));
+  ASSERT_TRUE(TypeKeys("24"));
   ASSERT_TRUE(Xdotool("mousemove " + centre(GetDlgItem(fonts, IDOK)) + " click 1"));
   ASSERT_TRUE(WaitFor([&] { return FindAppWindow("#32770", app_.dwProcessId, "Font") == nullptr; }, 5000));
   ASSERT_TRUE(Xdotool(MoveTo(59, 44) + "sleep 0.05 " + MoveTo(60, 45)));
