@@ -281,14 +281,33 @@ int DragOutImage() {
       snprintf(path, sizeof(path), "%s%s", folder, fileName) >= MAX_PATH)
     return 0;
   // Dragging a copy out is no delivery: the image stays as changed as it was.
+  // The name is expanded already: saved as it stands, it keeps every "%".
   const uint8_t changed = gbImageChanged;
-  const OperationError saved = SaveImageFile(&gSysProfile, path);
+  const OperationError saved = SaveImageFileExpanded(&gSysProfile, path);
   gbImageChanged = changed;
   if (saved != 0) return 0;
-  gDragOutSeam.pfnDragFile(path);
-  // The drop target may read the file after the drag ends: it goes at exit.
-  if (gDragOutCount < kDragOutFiles) snprintf(gDragOutPaths[gDragOutCount++], MAX_PATH, "%s", path);
-  if (CImage* now = CurrentImage()) memcpy(now->szName, name, sizeof(name));
+  // The save names the state after the file it wrote (".opt" became the
+  // format it chose).
+  char file[MAX_PATH];
+  snprintf(file, sizeof(file), "%s", CurrentImage()->szName);
+  const uint32_t effect = gDragOutSeam.pfnDragFile(file);
+  if (effect == 0) {
+    // Nobody took it: nothing will read the file.
+    DeleteFileA(file);
+  } else {
+    // The drop target may read the file after the drag ends: it goes at
+    // exit, or when sixteen newer ones are kept.
+    if (gDragOutCount == kDragOutFiles) {
+      DeleteFileA(gDragOutPaths[0]);
+      memmove(gDragOutPaths[0], gDragOutPaths[1], sizeof(gDragOutPaths[0]) * (kDragOutFiles - 1));
+      --gDragOutCount;
+    }
+    snprintf(gDragOutPaths[gDragOutCount++], MAX_PATH, "%s", file);
+  }
+  if (CImage* now = CurrentImage()) {
+    memcpy(now->szName, name, sizeof(name));
+    UpdateMainWindowTitle(now->szName);
+  }
   UpdateStatusBar(0);
   return 1;
 }

@@ -142,7 +142,9 @@ const ProgramCommandSpec kProgramCommands[] = {
     // bar's spare length; the others are as wide as their sizing texts.
     Pane(kCmdPaneStatus, kPane | kCommandStretch | kCommandOwnRow | kCommandMenuBar),
     Pane(kCmdPaneColor, kPane | kCommandCentred | kCommandSizingSample),
-    Pane(kCmdPaneDimensions, kPane | kCommandCentred | kCommandSizingSample),
+    // The pane stands for the image: dragged, it drags the image out as a
+    // file; clicked, it resizes.
+    Pane(kCmdPaneDimensions, kPane | kCommandCentred | kCommandSizingSample | kCommandDragOut),
     Pane(kCmdPanePosition, kPane | kCommandCentred | kCommandSizingSample),
     Pane(kCmdPaneZoom, kPane | kCommandCentred | kCommandSizingSample),
     Button(kCmdClipboardText, 103),

@@ -1,6 +1,4 @@
 // The later parts' seams, empty until each part fills its own.
 #include "app/mainwindow/clipboard_text_seam.h"
-#include "app/mainwindow/drag_out_seam.h"
 
 ClipboardTextSeam gClipboardTextSeam = {};
-DragOutSeam gDragOutSeam = {};

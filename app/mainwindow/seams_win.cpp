@@ -1,5 +1,7 @@
 // The later parts' seams that name Windows types, empty until each part
 // fills its own.
+#include "app/dragout/drag_file_win.h"
+#include "app/mainwindow/drag_out_seam.h"
 #include "app/imagedialogs/operation_dialogs_win.h"
 #include "app/mainwindow/drawing_tools_seam.h"
 #include "app/mainwindow/image_dialogs_seam.h"
@@ -16,6 +18,7 @@
 #include "app/script/script_runner_win.h"
 #include "app/view/drawing_tools_win.h"
 
+DragOutSeam gDragOutSeam = {[](const char* path) { return uint32_t(DragFile(path)); }};
 DrawingToolsSeam gDrawingToolsSeam = {EndDrawHover, GetTextToolDialog, UpdateDrawingToolWindows};
 ImageDialogsSeam gImageDialogsSeam = {AdjustColorsCommandDialog, ConfirmReplaceColors,
                                       ConfirmResizeImage, ConfirmRotateAngle};
