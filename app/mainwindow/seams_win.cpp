@@ -1,8 +1,8 @@
 // The later parts' seams that name Windows types, empty until each part
 // fills its own.
 #include "app/dragout/drag_file_win.h"
-#include "app/mainwindow/drag_out_seam.h"
 #include "app/imagedialogs/operation_dialogs_win.h"
+#include "app/mainwindow/drag_out_seam.h"
 #include "app/mainwindow/drawing_tools_seam.h"
 #include "app/mainwindow/image_dialogs_seam.h"
 #include "app/mainwindow/printing_seam.h"
