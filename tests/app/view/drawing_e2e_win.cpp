@@ -59,6 +59,24 @@ HWND FindChild(HWND parent, const char* className) {
   return search.found;
 }
 
+struct DialogSearch {
+  DWORD pid;
+  HWND found;
+};
+
+BOOL CALLBACK FindSaveAsDialog(HWND window, LPARAM lParam) {
+  DialogSearch* search = reinterpret_cast<DialogSearch*>(lParam);
+  char name[16] = {};
+  GetClassNameA(window, name, sizeof(name));
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (pid != search->pid || lstrcmpA(name, "#32770") != 0 || !IsWindowVisible(window) ||
+      !GetDlgItem(window, 1148))
+    return TRUE;
+  search->found = window;
+  return FALSE;
+}
+
 std::string Title(HWND window) {
   char text[512] = {};
   GetWindowTextA(window, text, sizeof(text));
@@ -275,21 +293,8 @@ class DrawingE2E : public testing::Test {
 
   // The Save As dialog of the program (the one with a file name field).
   HWND SaveAsDialog() {
-    struct Search {
-      DWORD pid;
-      HWND found;
-    } search = {app_.dwProcessId, nullptr};
-    EnumWindows([](HWND w, LPARAM l) -> BOOL {
-      Search* s = reinterpret_cast<Search*>(l);
-      char name[16] = {};
-      GetClassNameA(w, name, sizeof(name));
-      DWORD pid = 0;
-      GetWindowThreadProcessId(w, &pid);
-      if (pid != s->pid || lstrcmpA(name, "#32770") != 0 || !IsWindowVisible(w) || !GetDlgItem(w, 1148))
-        return TRUE;
-      s->found = w;
-      return FALSE;
-    }, LPARAM(&search));
+    DialogSearch search = {app_.dwProcessId, nullptr};
+    EnumWindows(FindSaveAsDialog, LPARAM(&search));
     return search.found;
   }
 
