@@ -404,7 +404,8 @@ bool RunProgramCommand(HWND window, uint16_t id, int variant, LPARAM lParam) {
     case kCmdRunScript: RunScript(); return true;
     case kCmdClipboardText: OpenClipboardTextFile(); return true;
     case kCmdOptions:
-      if (gProfileDialogsSeam.pfnShowProgramOptions && gProfileDialogsSeam.pfnShowProgramOptions(0))
+      if (gProfileDialogsSeam.pfnShowProgramOptions &&
+          gProfileDialogsSeam.pfnShowProgramOptions(-1))
         SaveSettingsAndTell();
       return true;
     case kCmdToggleDrawBar: ToggleDrawBar(); return true;

@@ -32,8 +32,8 @@ bool OrganizeProfiles() {
 
 }  // namespace
 
-ProfileDialogsSeam gProfileDialogsSeam = {OrganizeProfiles, nullptr, EditProfileOptions,
-                                          CreateProfileOptions, nullptr};
+ProfileDialogsSeam gProfileDialogsSeam = {OrganizeProfiles, ShowProgramOptions,
+                                          EditProfileOptions, CreateProfileOptions, nullptr};
 ScanningSeam gScanningSeam = {TwainInit, TwainShutdown, FillTwainSourceList, ShowTwainSourceOptions,
                                TakeScannedPage};
 ScriptSeam gScriptSeam = {RunScriptFile, GetScriptProgressWindow};

@@ -296,6 +296,21 @@ bool EditProfileOptions(ProfileRecord* profile) { return ShowProfileOptions(prof
 
 bool CreateProfileOptions(ProfileRecord* profile) { return ShowProfileOptions(profile, 0); }
 
+bool ShowProgramOptions(int page) {
+  if (page >= 0) SetOptionsPage(kProgramPageSet, page);
+  if (ShowOptionsDialog(kProgramPageSet, &gSysProfile, &gOptions, kOptionsDialog) != IDOK)
+    return false;
+  // The autostart start ends at once unless the option is on; the option
+  // does its part only with the shortcut there.
+  if (gOptions.iAutoStart) {
+    const int status = gApp.SetAutostart(true, nullptr, true);
+    if (status != 0)
+      gApp.ShowMessageText(OptionsMainWindow(), nullptr, kStatusAutostartFailed, 0, kBoxError, 0,
+                           status);
+  }
+  return true;
+}
+
 bool ShowPrintOptions(ProfileRecord* profile) {
   return ShowOptionsDialog(kPrintPageSet, profile, &gOptions, kOptionsDialog) == IDOK;
 }

@@ -27,6 +27,10 @@ bool ShowProfileOptions(ProfileRecord* profile, int mode);
 // stored profile, and a new one in the wizard.
 bool EditProfileOptions(ProfileRecord* profile);
 bool CreateProfileOptions(ProfileRecord* profile);
+// The program options (the system profile with gOptions) at a page of the
+// set, or at the page shown last for -1; true on OK. After OK with the
+// start with Windows chosen, the Startup shortcut is made when missing.
+bool ShowProgramOptions(int page);
 // The print and TWAIN source options of the system profile with gOptions.
 bool ShowPrintOptions(ProfileRecord* profile);
 bool ShowTwainSourceOptions(ProfileRecord* profile);

@@ -1,5 +1,4 @@
-// Which procedure runs each page of the tables. The program options' own
-// pages are added here as they come.
+// Which procedure runs each page of the tables.
 #include "app/options/options_page_procs_win.h"
 
 #include <cstdint>
@@ -24,7 +23,10 @@ const PageProcedure kPageProcedures[] = {
     {2102, EmptyPageProc},          {2103, PrinterPageProc},
     {2105, PrintOptionsPageProc},   {2104, HeaderFooterPageProc},
     {2109, SendToOptionsPageProc},  {2106, ExecuteProfilePageProc},
-    {2110, GeneralOptionsPageProc},
+    {2110, GeneralOptionsPageProc},  {2118, ProgramOptionsPageProc},
+    {2111, HotkeysPageProc},         {2126, DeviceEventsPageProc},
+    {2117, MonitorPageProc},         {2100, ClipboardTextPageProc},
+    {2116, MiscellaneousPageProc},
 };
 
 }  // namespace

@@ -23,6 +23,13 @@ INT_PTR CALLBACK HeaderFooterPageProc(HWND page, UINT message, WPARAM wParam, LP
 INT_PTR CALLBACK SendToOptionsPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK ExecuteProfilePageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK GeneralOptionsPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+// The program's own settings.
+INT_PTR CALLBACK ProgramOptionsPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK HotkeysPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK DeviceEventsPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK MonitorPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK ClipboardTextPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK MiscellaneousPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 // Paste and Copy: nothing to set.
 INT_PTR CALLBACK EmptyPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -27,9 +27,8 @@ const OptionsPage kProfilePages[] = {
     {0, nullptr, nullptr, 0, nullptr},
 };
 
-// The program options: their own pages (Program, Hot-Keys, Device Events,
-// Monitor, Clipboard, Miscellaneous) come with the hotkeys-and-organiser
-// work and are rows here already, so that the bits keep their places.
+// The program options: the program's own pages, then the output and scan
+// pages of the system profile.
 const OptionsPage kProgramPages[] = {
     {2118, "Program Options", "Program", 1, "Program_Options.htm"},
     {2111, "Hot-Keys", "Hot-Keys", 1, "Hotkeys.htm"},

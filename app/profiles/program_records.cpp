@@ -267,6 +267,14 @@ void SanitizeOptions(OptionsRecord* o) {
   o->fMonWidth = MonitorSizeOr(o->fMonWidth, kDefaultMonitorWidth);
   o->fMonHeight = MonitorSizeOr(o->fMonHeight, kDefaultMonitorHeight);
   o->iBrushSize = Clamp(o->iBrushSize, 1, kMaxBrushSize);
+  o->iTrayClick = Choice(o->iTrayClick, kLastTrayChoice, 0);
+  o->iTrayAction = Choice(o->iTrayAction, kLastTrayChoice, 0);
+  o->iUndoBufMB = ClampStored(kUndoBufferRange, o->iUndoBufMB);
+  o->iASTolerance = ClampStored(kToleranceRange, o->iASTolerance);
+  o->iCaptureDelayTime = ClampStored(kHideDelayRange, o->iCaptureDelayTime);
+  // A profile's hotkey runs the profile it names: without a name it is none.
+  for (int i = kFirstProfileHotkey; i < kHotkeyCount; ++i)
+    if (!o->hkHotkey[i].profile[0]) o->hkHotkey[i].hotkey = 0;
   // The running number itself is left alone: %N counts on past what may be
   // typed, and a clamp would give a number twice.
   o->iDPInitNumber = ClampStored(kRunningNumberRange, o->iDPInitNumber);

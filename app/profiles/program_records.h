@@ -9,6 +9,7 @@
 #include <cstdint>
 
 constexpr int kHotkeyCount = 32;
+constexpr int kFirstProfileHotkey = 2;  // 0 runs the current profile, 1 shows the window
 constexpr int kStiEventCount = 32;
 constexpr int kPaletteColors = 16;
 constexpr int kColorPairs = 16;

@@ -35,6 +35,10 @@ constexpr RecordRange kOverlayFrameRange = {0, 128, RangeUnit::kPlain};   // iTx
 constexpr RecordRange kOverlayOffsetRange = {-1000, 1000, RangeUnit::kPlain};  // iTxtOvlXOff, -YOff
 // Options fields: the next number of %N as typed, and its start value.
 constexpr RecordRange kRunningNumberRange = {-100000000, 100000000, RangeUnit::kPlain};
+constexpr RecordRange kUndoBufferRange = {100, 8192, RangeUnit::kPlain};   // iUndoBufMB
+constexpr RecordRange kToleranceRange = {0, 255, RangeUnit::kPlain};       // iASTolerance
+constexpr RecordRange kHideDelayRange = {0, 3600, RangeUnit::kSeconds};    // iCaptureDelayTime
+constexpr RecordRange kMonitorSizeRange = {1, 1000, RangeUnit::kLength};   // fMonWidth, fMonHeight
 
 // Choices: the highest value a page writes (the lowest is 0).
 constexpr int kLastCaptureMode = 5;      // iSCMode
@@ -46,6 +50,7 @@ constexpr int kLastHideChoice = 2;       // iGHide
 constexpr int kLastOverlayPosition = 8;  // iTxtOvlRPos
 constexpr int kLastOverlayAlign = 2;     // iTxtOvlAlign
 constexpr int kLastColorClass = 4;       // iICMode, beside 255 = keep
+constexpr int kLastTrayChoice = 1;       // iTrayClick, iTrayAction
 // Bit sets: the steps (the 21 pages) and the print positions (3 x 3 cells).
 constexpr uint32_t kStepMaskBits = 0x1FFFFF;  // ulSteps
 // The group pages (Image Source, Image Manipulation, Image Destination,

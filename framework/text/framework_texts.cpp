@@ -45,6 +45,8 @@ TextRecord gFrameworkTexts[] = {
       "Please enter a valid path!", "Could not create the archive file!\nPlease check the path."}},
     // Column headers of the key list.
     {61456, {"#", "Virtual Key", "Description", "Char", "Local"}},
+    // The start with Windows (SetAutostart's failure, shown with its code).
+    {61459, {"The shortcut in the Startup folder could not be created!\nError code %d."}},
     {61701, {""}},
 
     // The window menu: label and status text.

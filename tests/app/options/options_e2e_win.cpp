@@ -3,12 +3,17 @@
 // and runs from the command line; Edit Profile steps its tree, follows the
 // source choice at once, refuses a delay that is no number on every way off
 // the page, writes nothing on Cancel and stores a delay in milliseconds.
-// Input is real (xdotool on the display); options_oracle.py then reads the
-// saved sections with unzip -P and the captured picture with PIL.
+// The program options give the current profile and a named one new hotkeys
+// that the real RegisterHotKey then fires, refuse a bad undo buffer and
+// make the Startup shortcut; the device-event page stores a binding when it
+// is left. Input is real (xdotool on the display); options_oracle.py then
+// reads the saved sections with unzip -P, the captured pictures with PIL and
+// the shortcut with lnkinfo.
 #include <windows.h>
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <cstring>
@@ -22,6 +27,7 @@
 #include "framework/settings/data_folder.h"
 #include "tests/app/app_driver_win.h"
 #include "tests/app/profiles/block_pattern_win.h"
+#include "tests/support/still_image_fixture_win.h"
 #include "tests/support/test_paths.h"
 
 namespace {
@@ -31,6 +37,7 @@ namespace {
 constexpr int kShotLeft = 1800, kShotTop = 980, kShotW = 64, kShotH = 48;
 constexpr RECT kHolder = {1600, 700, 1720, 820};
 constexpr int kProfileMenu = 4030, kEditProfile = 3570, kNewProfile = 3580;
+constexpr int kViewMenu = 4040, kOptionsCommand = 3720;
 constexpr int kNext = 1025, kBack = 1003, kTree = 1260, kHeadline = 1236;
 const char kDiscardText[] = "The current image will be discarded!\nDo you want to continue?";
 const char kNumberError[] =
@@ -64,6 +71,55 @@ HWND Control(HWND dialog, int id) {
   ControlSearch search = {id, nullptr};
   EnumChildWindows(dialog, FindShownControl, LPARAM(&search));
   return search.found;
+}
+
+// The text a control shows, whatever it is (a field, a combo box's choice).
+std::string Shown(HWND control) { return control ? Text(control) : "<none>"; }
+
+// Whether another program already holds a hotkey: its registration here
+// fails then.
+bool HotkeyTaken(UINT modifiers, UINT key) {
+  if (RegisterHotKey(nullptr, 0x7000, modifiers, key)) {
+    UnregisterHotKey(nullptr, 0x7000);
+    return false;
+  }
+  return GetLastError() == 1409;  // ERROR_HOTKEY_ALREADY_REGISTERED
+}
+
+std::string StartupShortcut() {
+  char folder[MAX_PATH] = {};
+  SHGetFolderPathA(nullptr, CSIDL_STARTUP, nullptr, 0, folder);
+  return std::string(folder) + "\\Brightwarden.lnk";
+}
+
+// The value as Wine's own "reg query" prints it (its whole output).
+std::string RegQuery(const std::string& key, const char* value) {
+  SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
+  HANDLE read = nullptr, write = nullptr;
+  if (!CreatePipe(&read, &write, &inherit, 0)) return "<no pipe>";
+  SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
+  std::string command = "reg.exe query \"HKLM\\" + key + "\" /v " + value;
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = startup.hStdError = write;
+  PROCESS_INFORMATION process = {};
+  std::vector<char> line(command.begin(), command.end());
+  line.push_back('\0');
+  const BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE,
+                                      CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process);
+  CloseHandle(write);
+  std::string output;
+  char buffer[512];
+  DWORD got = 0;
+  while (started && ReadFile(read, buffer, sizeof buffer, &got, nullptr) && got > 0)
+    output.append(buffer, got);
+  CloseHandle(read);
+  if (!started) return "<reg did not start>";
+  WaitForSingleObject(process.hProcess, 10000);
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+  return output;
 }
 
 class OptionsE2E : public ::testing::Test {
@@ -119,17 +175,20 @@ class OptionsE2E : public ::testing::Test {
   }
 
   // Opens a Profile menu entry from the menu bar.
-  void ChooseFromProfileMenu(int id) {
+  void ChooseFromProfileMenu(int id) { ChooseFromMenu(kProfileMenu, id); }
+
+  // Opens an entry of a menu of the menu bar.
+  void ChooseFromMenu(int menu, int id) {
     RECT bar = {};
     for (const AppItem& item : AppItemsOf(main_))
-      if (item.id == kProfileMenu) bar = item.rect;
-    ASSERT_LT(bar.left, bar.right) << "no Profile entry on the menu bar";
+      if (item.id == menu) bar = item.rect;
+    ASSERT_LT(bar.left, bar.right) << "no menu " << menu << " on the menu bar";
     HWND popup = nullptr;
     for (int attempt = 0; attempt < 2 && !popup; ++attempt) {
       ASSERT_TRUE(Xdotool("mousemove " + CentreText(bar) + " click 1"));
       WaitFor([&] { return (popup = FindAppPopup(app_.dwProcessId)) != nullptr; }, 2000);
     }
-    ASSERT_NE(nullptr, popup) << "the Profile popup did not open";
+    ASSERT_NE(nullptr, popup) << "the popup of " << menu << " did not open";
     entries_.clear();
     for (const AppItem& item : AppItemsOf(popup)) entries_.push_back(item.id);
     for (const AppItem& item : AppItemsOf(popup)) {
@@ -141,16 +200,42 @@ class OptionsE2E : public ::testing::Test {
   // The options dialog, with the X focus, so that keys reach it.
   HWND OpenDialog(int command) {
     ChooseFromProfileMenu(command);
-    HWND dialog = WaitForAppWindow("#32770", app_.dwProcessId, 10000, "Profile Options");
-    EXPECT_NE(nullptr, dialog) << "no options dialog";
-    // The X window takes the dialog's title a moment after Windows does.
-    if (dialog) {
-      EXPECT_TRUE(WaitFor(
-          [&] { return Xdotool("search --onlyvisible --name ^Profile.Options$ windowfocus"); },
-          10000))
-          << "the dialog took no X focus";
-    }
+    return Dialog("Profile Options");
+  }
+
+  // The program options from View > Options.
+  HWND OpenProgramOptions() {
+    ChooseFromMenu(kViewMenu, kOptionsCommand);
+    return Dialog("Brightwarden Options");
+  }
+
+  // A dialog of the program by its title, with the X focus.
+  HWND Dialog(const std::string& title) {
+    HWND dialog = WaitForAppWindow("#32770", app_.dwProcessId, 10000, title.c_str());
+    EXPECT_NE(nullptr, dialog) << "no dialog " << title;
+    if (dialog) Focus(title);
     return dialog;
+  }
+
+  // The X window takes the dialog's title a moment after Windows does.
+  void Focus(std::string title) {
+    for (char& c : title)
+      if (c == ' ') c = '.';
+    EXPECT_TRUE(WaitFor(
+        [&] { return Xdotool("search --onlyvisible --name ^" + title + "$ windowfocus"); }, 10000))
+        << title << " took no X focus";
+  }
+
+  // Picks a combo box's entry with the keys, as a user does without a mouse.
+  void ChooseEntry(HWND combo, const std::string& want) {
+    Click(combo);
+    for (int step = 0; step < 50 && Shown(combo) != want; ++step) {
+      const std::string was = Shown(combo);
+      ASSERT_TRUE(Xdotool("key Down"));
+      WaitFor([&] { return Shown(combo) != was; }, 2000);
+    }
+    ASSERT_TRUE(Xdotool("key Return"));
+    EXPECT_EQ(want, Shown(combo));
   }
 
   std::string Headline(HWND dialog) { return Text(GetDlgItem(dialog, kHeadline)); }
@@ -290,19 +375,21 @@ TEST_F(OptionsE2E, WizardMakesAProfileThatIsListedAndRunsAfterARestart) {
   WriteFileText(root_ + "\\pictures.txt", LocalPathToHost(picture) + "\n");
 }
 
-// "Wizard Shot" as the wizard makes it, stored while the program is
+// A profile that captures the pattern's area and saves it as numbered PNG
+// files ("Wizard Shot" as the wizard makes it), stored while the program is
 // stopped and made current.
-void StoreWizardShot(const std::string& shots) {
+void StoreAreaShot(const std::string& shots, const char* name = "Wizard Shot",
+                   const char* file = "wiz_%N3.png") {
   InitProgramRecords();
   LoadSettings();
   ProfileRecord p;
   InitNewProfile(&p);
-  snprintf(p.szName, sizeof p.szName, "Wizard Shot");
+  snprintf(p.szName, sizeof p.szName, "%s", name);
   p.iSCMode = 4;
   const int16_t area[4] = {kShotLeft, kShotTop, kShotLeft + kShotW - 1, kShotTop + kShotH - 1};
   memcpy(p.iSCArea, area, sizeof area);
   p.ulSteps |= 1u << 13;
-  snprintf(p.szDSFile, sizeof p.szDSFile, "wiz_%%N3.png");
+  snprintf(p.szDSFile, sizeof p.szDSFile, "%s", file);
   snprintf(p.szDSPath, sizeof p.szDSPath, "%s", shots.c_str());
   giCurrentProfile = AppendProfile(&p);
   ASSERT_EQ(3, giCurrentProfile);
@@ -321,7 +408,7 @@ std::vector<uint8_t> FileBytes(const std::string& path) {
 TEST_F(OptionsE2E, EditStepsTheTreeRefusesABadDelayAndCancelWritesNothing) {
   Start();
   Stop();
-  StoreWizardShot(root_ + "\\shots");
+  StoreAreaShot(root_ + "\\shots");
   CBlockPatternWindows windows(RECT{kShotLeft, kShotTop, kShotLeft + kShotW, kShotTop + kShotH},
                                kHolder);
   Start();
@@ -380,6 +467,135 @@ TEST_F(OptionsE2E, EditStepsTheTreeRefusesABadDelayAndCancelWritesNothing) {
   Stop();
   ExpectInSection("Profile3", "iSCOUseDelay", "1");
   ExpectInSection("Profile3", "iSCODelay", "300");
+}
+
+// Hot-Keys: the default hotkey becomes Ctrl+Shift+F10 and a profile gets
+// Ctrl+Alt+K through Add; Program Options refuses an undo buffer of 50 MB
+// and takes 8,192 with the start with Windows. The keys then run the
+// current profile and "Pattern Shot", also after a restart; a cancelled
+// change writes nothing.
+TEST_F(OptionsE2E, HotkeysRunProfilesAndProgramOptionsRefuseAndCancel) {
+  Start();
+  Stop();
+  const std::string shots = root_ + "\\shots";
+  StoreAreaShot(shots, "Pattern Shot", "shot_%N3.png");
+  DeleteFileA(StartupShortcut().c_str());
+  CBlockPatternWindows windows(RECT{kShotLeft, kShotTop, kShotLeft + kShotW, kShotTop + kShotH},
+                               kHolder);
+  Start();
+  HWND dialog = OpenProgramOptions();
+  ASSERT_NE(nullptr, dialog);
+  ClickTreeRow(dialog, 1);
+  ASSERT_TRUE(WaitFor([&] { return Headline(dialog) == "Hot-Keys"; }, 5000)) << Headline(dialog);
+  HWND field = Control(dialog, 1169);
+  Click(field);
+  ASSERT_TRUE(Xdotool("key ctrl+shift+F10"));
+  EXPECT_TRUE(WaitFor([&] { return Shown(field).find("F10") != std::string::npos; }, 5000))
+      << Shown(field);
+
+  Click(Control(dialog, 1001));  // Add...
+  HWND entry = Dialog("Edit Profile Hot-Key");
+  ASSERT_NE(nullptr, entry);
+  ChooseEntry(GetDlgItem(entry, 1103), "Pattern Shot");
+  HWND keyField = GetDlgItem(entry, 1168);
+  Click(keyField);
+  ASSERT_TRUE(Xdotool("key ctrl+alt+k"));
+  EXPECT_TRUE(WaitFor([&] { return Shown(keyField).find("K") != std::string::npos; }, 5000))
+      << Shown(keyField);
+  Click(GetDlgItem(entry, IDOK));
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(entry); }, 5000));
+  EXPECT_TRUE(WaitFor(
+      [&] { return SendMessageA(Control(dialog, 1172), LVM_GETITEMCOUNT, 0, 0) == 1; }, 5000));
+
+  Focus("Brightwarden Options");
+  ClickTreeRow(dialog, 0);
+  ASSERT_TRUE(WaitFor([&] { return Headline(dialog) == "Program Options"; }, 5000));
+  TypeInto(dialog, 1123, "50");
+  Click(GetDlgItem(dialog, IDOK));
+  EXPECT_EQ(kNumberError, AnswerBox());
+  EXPECT_TRUE(IsWindow(dialog));
+  EXPECT_EQ("Program Options", Headline(dialog));
+  TypeInto(dialog, 1123, "8192");
+  Click(Control(dialog, 1035));  // "&Run Brightwarden at Windows startup"
+  Click(GetDlgItem(dialog, IDOK));
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000)) << AnswerBox();
+  EXPECT_TRUE(WaitFor([&] { return FileExists(StartupShortcut()); }, 5000)) << "no shortcut";
+
+  // Print Screen is free again; the program holds the two new keys.
+  EXPECT_TRUE(WaitFor([&] { return !HotkeyTaken(0, VK_SNAPSHOT); }, 5000));
+  EXPECT_TRUE(HotkeyTaken(MOD_CONTROL | MOD_SHIFT, VK_F10));
+  EXPECT_TRUE(HotkeyTaken(MOD_CONTROL | MOD_ALT, 'K'));
+  const auto shot = [&](const char* keys, const std::vector<std::string>& want) {
+    ASSERT_TRUE(Xdotool("mousemove " + CentreText(kHolder) + " sleep 0.2 key " + keys));
+    // A save passes through a temporary file: the names settle.
+    EXPECT_TRUE(WaitFor([&] { return ListFiles(shots) == want; }, 15000))
+        << keys << ": " << ListFiles(shots).size() << " files";
+  };
+  shot("Print ctrl+shift+F10", {"shot_000.png"});
+  shot("ctrl+alt+k", {"shot_000.png", "shot_001.png"});
+  Stop();
+  Start();
+  shot("ctrl+alt+k", {"shot_000.png", "shot_001.png", "shot_002.png"});
+
+  // A change, then Cancel: the options stay as they were stored.
+  const std::string optionsFile = data_ + "\\Options.kzc";
+  const std::vector<uint8_t> before = FileBytes(optionsFile);
+  dialog = OpenProgramOptions();
+  ASSERT_NE(nullptr, dialog);
+  EXPECT_EQ("Program Options", Headline(dialog)) << "the page shown last";
+  Click(Control(dialog, 1041));
+  Click(GetDlgItem(dialog, IDCANCEL));
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000));
+  EXPECT_EQ(before, FileBytes(optionsFile)) << "Cancel wrote the options";
+  Stop();
+
+  ExpectInSection("Options", "hkHotkey[0].hotkey", "0x0679");
+  ExpectInSection("Options", "hkHotkey[2].hotkey", "0x034B");
+  ExpectInSection("Options", "hkHotkey[2].profile", "Pattern Shot");
+  ExpectInSection("Options", "iUndoBufMB", "8192");
+  ExpectInSection("Options", "iAutoStart", "1");
+  std::string pictures;
+  for (const std::string& name : ListFiles(shots))
+    pictures += LocalPathToHost(shots + "\\" + name) + "\n";
+  WriteFileText(root_ + "\\pictures.txt", pictures);
+  // The shortcut goes to the oracle's lnkinfo and out of the prefix's Startup folder.
+  ASSERT_TRUE(CopyFileA(StartupShortcut().c_str(), (root_ + "\\Brightwarden.lnk").c_str(), FALSE));
+  DeleteFileA(StartupShortcut().c_str());
+  WriteFileText(root_ + "\\shortcuts.txt", LocalPathToHost(root_ + "\\Brightwarden.lnk") + "\n");
+}
+
+// Device Events: a binding added and the page left is saved with the
+// registration at once; Cancel of the dialog does not take it back.
+TEST_F(OptionsE2E, ADeviceEventBindingIsStoredWhenThePageIsLeft) {
+  ASSERT_EQ("", WriteStillImageFixture());
+  Start();
+  HWND dialog = OpenProgramOptions();
+  ASSERT_NE(nullptr, dialog);
+  ClickTreeRow(dialog, 2);
+  ASSERT_TRUE(WaitFor([&] { return Headline(dialog) == "Still Image Device Events"; }, 5000))
+      << Headline(dialog);
+  Click(Control(dialog, 1002));  // Add...
+  HWND binding = Dialog("Edit Profile Event");
+  ASSERT_NE(nullptr, binding);
+  ChooseEntry(GetDlgItem(binding, 1103), "Screen");
+  ChooseEntry(GetDlgItem(binding, 1112), "Fake Scanner B");
+  ChooseEntry(GetDlgItem(binding, 1109), "Scan Button");
+  Click(GetDlgItem(binding, IDOK));
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(binding); }, 5000));
+  EXPECT_TRUE(WaitFor(
+      [&] { return SendMessageA(Control(dialog, 1173), LVM_GETITEMCOUNT, 0, 0) == 1; }, 5000));
+  Focus("Brightwarden Options");
+  ClickTreeRow(dialog, 0);
+  ASSERT_TRUE(WaitFor([&] { return Headline(dialog) == "Program Options"; }, 5000));
+  Click(GetDlgItem(dialog, IDCANCEL));
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000));
+  const std::string launch = RegQuery(StiEventKey("0000", "ScanButton"), "LaunchApplications");
+  EXPECT_NE(std::string::npos, launch.find("Brightwarden")) << launch;
+  Stop();
+  ExpectInSection("StiEvents", "[0].twainds", "Fake Scanner B");
+  ExpectInSection("StiEvents", "[0].event", "Scan Button");
+  ExpectInSection("StiEvents", "[0].guid", kStiScanGuid);
+  ExpectInSection("StiEvents", "[0].profile", "Screen");
 }
 
 }  // namespace

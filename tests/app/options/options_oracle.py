@@ -3,10 +3,12 @@
 the program: each line of every checks.txt below OUT ("section file<TAB>key<TAB>value")
 must be a line "key=value" of that section's settings text (unzip -P), and
 each picture named in a pictures.txt below OUT must be the block pattern of W x H
-pixels that the test painted, exactly.
+pixels that the test painted, exactly, and each shortcut named in a
+shortcuts.txt must start Brightwarden.exe with "-AUTOSTART" as lnkinfo reads it.
 
 Usage: options_oracle.py OUT W H"""
 import os
+import subprocess
 import sys
 
 import numpy
@@ -53,6 +55,13 @@ def main(out, width, height):
         elif (image != pattern).any():
             y, x = numpy.argwhere((image != pattern).any(axis=2))[0]
             failures.append(f"{os.path.basename(path)}: pixel ({x}, {y}) {image[y, x]}, want {pattern[y, x]}")
+    for path in lines(out, "shortcuts.txt"):
+        info = subprocess.run(["lnkinfo", path], capture_output=True, text=True, errors="replace")
+        fields = [line.strip() for line in info.stdout.splitlines()]
+        paths = [f for f in fields if "path" in f.lower() and "Brightwarden.exe" in f]
+        arguments = [f for f in fields if f.lower().startswith("command line arguments")]
+        if info.returncode != 0 or not paths or not any("-AUTOSTART" in a for a in arguments):
+            failures.append(f"{os.path.basename(path)}: lnkinfo shows {fields!r}")
     if not checks or not pictures:
         failures.append(f"{len(checks)} section checks and {len(pictures)} pictures: the roads did not finish")
     for failure in failures:

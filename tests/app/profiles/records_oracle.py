@@ -50,7 +50,11 @@ PROFILE_RANGES = {
 # The running number itself counts on past what may be typed; its start
 # value is typed only.
 OPTION_RANGES = {"iMonSize": (0, 8), "iBrushSize": (1, 128),
-                 "iDPInitNumber": (-100000000, 100000000)}
+                 "iDPInitNumber": (-100000000, 100000000), "iTrayClick": FLAG,
+                 "iTrayAction": FLAG, "iUndoBufMB": (100, 8192), "iASTolerance": (0, 255),
+                 "iCaptureDelayTime": (0, 3600000)}
+# Hotkeys 2-31 run the profile they name: without a name they hold 0.
+FIRST_PROFILE_HOTKEY = 2
 
 # The typed ranges of the page fields (as the user types them): a length in
 # cm or inch, a delay in seconds; the unit kind tells how the record keeps
@@ -166,8 +170,12 @@ def random_value(rng, name, kind, count, ranges):
     if kind == "pal":
         return [rng.getrandbits(32) for _ in range(16)]
     if kind == "hk":
-        return b"".join(struct.pack("<H", rng.getrandbits(16)) + rt.text_bytes(random_text(rng, 32), 32)
-                        for _ in range(32))
+        entries = []
+        for i in range(32):
+            name = random_text(rng, 32)
+            hotkey = rng.getrandbits(16) if name or i < FIRST_PROFILE_HOTKEY else 0
+            entries.append(struct.pack("<H", hotkey) + rt.text_bytes(name, 32))
+        return b"".join(entries)
     one = {"B": lambda: rng.randrange(256), "b": lambda: rng.randint(-128, 127),
            "h": lambda: rng.randint(-32768, 32767), "H": lambda: rng.getrandbits(16),
            "i": lambda: rng.randint(-2**31, 2**31 - 1), "I": lambda: rng.getrandbits(32),
@@ -325,6 +333,11 @@ def check(out):
                 errors.append("%s: text at %d not terminated and cleared after" % (name, offset))
         errors += check_ranges(after, layout, ranges, name)
         if layout is OPT_LAYOUT:
+            hotkeys = field(layout, "hkHotkey")[0]
+            for i in range(FIRST_PROFILE_HOTKEY, 32):
+                entry = after[hotkeys + 34 * i:hotkeys + 34 * (i + 1)]
+                if entry[2] == 0 and entry[:2] != b"\0\0":
+                    errors.append("%s: hotkey %d without a profile is not 0" % (name, i))
             for m in ("fMonWidth", "fMonHeight"):
                 v = read_number(after, layout, m)
                 if not (math.isfinite(v) and v > 0):

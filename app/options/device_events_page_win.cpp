@@ -1,0 +1,183 @@
+// The Still Image Device Events page: the profile bound to each scanner
+// button. It edits the bindings themselves, not a working copy: leaving the
+// page after a change saves them and updates the still-image registration
+// at once, whatever the dialog's end.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstring>
+#include <vector>
+
+#include "app/mainwindow/still_image_seam.h"
+#include "app/options/options_page_procs_win.h"
+#include "app/options/page_fields_win.h"
+#include "app/profiles/program_records.h"
+#include "app/profiles/settings_store.h"
+#include "framework/ui/dialog_helpers_win.h"
+
+namespace {
+
+enum : int { kList = 1173, kAddButton = 1002, kEditButton = 1016, kRemoveButton = 1031 };
+const char kPageProperty[] = "BWDeviceEventsPage";
+
+struct DeviceEventsPage {
+  std::vector<StiEvent> rows;
+  bool changed = false;
+};
+
+DeviceEventsPage* PageOf(HWND page) {
+  return static_cast<DeviceEventsPage*>(GetPropA(page, kPageProperty));
+}
+
+int SelectedRow(HWND page) {
+  return int(SendDlgItemMessageA(page, kList, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED));
+}
+
+// Editing needs the device events' own dialog; without it the list can
+// only lose rows.
+void EnableButtons(HWND page) {
+  const bool editable = gStillImageSeam.pfnEditDeviceEvent != nullptr;
+  const bool selected = SelectedRow(page) >= 0;
+  const bool room = PageOf(page)->rows.size() < size_t(kStiEventCount);
+  EnableDlgItem(editable && room, page, kAddButton, 0);
+  EnableDlgItem(editable && selected, page, kEditButton, 0);
+  EnableDlgItem(selected, page, kRemoveButton, 0);
+}
+
+// A text of a binding, terminated inside its buffer whatever it held.
+template <size_t N>
+void CopyField(char (&out)[N], const char (&field)[N]) {
+  memcpy(out, field, N - 1);
+  out[N - 1] = '\0';
+}
+
+void FillRows(HWND page, int select) {
+  HWND list = GetDlgItem(page, kList);
+  SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+  const DeviceEventsPage* state = PageOf(page);
+  for (size_t i = 0; i < state->rows.size(); ++i) {
+    StiEvent row = {};
+    CopyField(row.twainds, state->rows[i].twainds);
+    CopyField(row.event, state->rows[i].event);
+    CopyField(row.profile, state->rows[i].profile);
+    char* cells[3] = {row.twainds, row.event, row.profile};
+    LVITEMA item = {};
+    item.mask = LVIF_TEXT;
+    item.iItem = int(i);
+    item.pszText = cells[0];
+    SendMessageA(list, LVM_INSERTITEMA, 0, LPARAM(&item));
+    for (int column = 1; column < 3; ++column) {
+      item.iSubItem = column;
+      item.pszText = cells[column];
+      SendMessageA(list, LVM_SETITEMTEXTA, WPARAM(i), LPARAM(&item));
+    }
+  }
+  if (select >= 0) {
+    LVITEMA item = {};
+    item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageA(list, LVM_SETITEMSTATE, WPARAM(select), LPARAM(&item));
+  }
+  EnableButtons(page);
+}
+
+void InitDeviceEvents(HWND page) {
+  SetPropA(page, kPageProperty, new DeviceEventsPage);
+  HWND list = GetDlgItem(page, kList);
+  SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+  RECT client;
+  GetClientRect(list, &client);
+  const char* titles[] = {"Twain Data Source", "Device Event", "Profile"};
+  for (int i = 0; i < 3; ++i) {
+    LVCOLUMNA column = {};
+    column.mask = LVCF_TEXT | LVCF_WIDTH;
+    column.cx = client.right / 3;
+    column.pszText = const_cast<char*>(titles[i]);
+    SendMessageA(list, LVM_INSERTCOLUMNA, WPARAM(i), LPARAM(&column));
+  }
+}
+
+void LoadDeviceEvents(HWND page) {
+  DeviceEventsPage* state = PageOf(page);
+  CPageLoad load(page);
+  state->rows.clear();
+  for (const StiEvent& binding : gaStiEvent)
+    if (binding.profile[0]) state->rows.push_back(binding);
+  state->changed = false;
+  FillRows(page, -1);
+}
+
+// The bindings in list order, saved with the registration at once. The
+// store never refuses: a refused registry write has told the user itself.
+void StoreDeviceEvents(HWND page) {
+  DeviceEventsPage* state = PageOf(page);
+  if (!state->changed) return;
+  memset(gaStiEvent, 0, sizeof gaStiEvent);
+  for (size_t i = 0; i < state->rows.size() && i < size_t(kStiEventCount); ++i) {
+    CopyField(gaStiEvent[i].twainds, state->rows[i].twainds);
+    CopyField(gaStiEvent[i].event, state->rows[i].event);
+    CopyField(gaStiEvent[i].profile, state->rows[i].profile);
+  }
+  if (gStillImageSeam.pfnStoreDeviceEvents)
+    gStillImageSeam.pfnStoreDeviceEvents(GetAncestor(page, GA_ROOT));
+  else
+    SerializeStiEvents(1);
+  state->changed = false;
+}
+
+void EditRow(HWND page, int row) {
+  DeviceEventsPage* state = PageOf(page);
+  if (!gStillImageSeam.pfnEditDeviceEvent || row >= int(state->rows.size())) return;
+  if (row < 0 && state->rows.size() >= size_t(kStiEventCount)) return;
+  StiEvent binding = {};
+  if (row >= 0) binding = state->rows[size_t(row)];
+  if (!gStillImageSeam.pfnEditDeviceEvent(GetAncestor(page, GA_ROOT), &binding)) return;
+  if (row < 0) {
+    state->rows.push_back(binding);
+    row = int(state->rows.size()) - 1;
+  } else {
+    state->rows[size_t(row)] = binding;
+  }
+  state->changed = true;
+  FillRows(page, row);
+}
+
+void RemoveRow(HWND page) {
+  DeviceEventsPage* state = PageOf(page);
+  const int row = SelectedRow(page);
+  if (row < 0 || row >= int(state->rows.size())) return;
+  state->rows.erase(state->rows.begin() + row);
+  state->changed = true;
+  FillRows(page, -1);
+}
+
+}  // namespace
+
+INT_PTR CALLBACK DeviceEventsPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  INT_PTR result = FALSE;
+  if (HandleCommonPageMessage(page, message, wParam, lParam, &result)) return result;
+  if (message == WM_INITDIALOG) {
+    InitDeviceEvents(page);
+    return FALSE;
+  }
+  if (!PageOf(page)) return FALSE;
+  if (HandlePageProtocol(page, message, LoadDeviceEvents, StoreDeviceEvents)) return TRUE;
+  switch (message) {
+    case WM_COMMAND:
+      if (HIWORD(wParam) != BN_CLICKED || IsLoading(page)) break;
+      if (LOWORD(wParam) == kAddButton) EditRow(page, -1);
+      if (LOWORD(wParam) == kEditButton) EditRow(page, SelectedRow(page));
+      if (LOWORD(wParam) == kRemoveButton) RemoveRow(page);
+      break;
+    case WM_NOTIFY: {
+      const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
+      if (header->idFrom != kList) break;
+      if (header->code == NM_DBLCLK) EditRow(page, SelectedRow(page));
+      if (header->code == LVN_ITEMCHANGED) EnableButtons(page);
+      break;
+    }
+    case WM_DESTROY:
+      delete static_cast<DeviceEventsPage*>(RemovePropA(page, kPageProperty));
+      break;
+  }
+  return FALSE;
+}

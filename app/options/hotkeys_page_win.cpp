@@ -1,0 +1,197 @@
+// The Hot-Keys page: the two fixed hotkeys in hotkey fields, the profiles'
+// hotkeys in a list edited through the Edit Profile Hot-Key dialog.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "app/options/options_page_procs_win.h"
+#include "app/options/page_fields_win.h"
+#include "app/profiles/profile_organizer_win.h"
+#include "app/profiles/program_records.h"
+#include "framework/ui/dialog_helpers_win.h"
+#include "framework/ui/hotkey_control_win.h"
+
+namespace {
+
+enum : int {
+  kDefaultField = 1169,  // entry 0: runs the current profile
+  kShowField = 1170,     // entry 1: shows the main window
+  kClearDefault = 1002,
+  kClearShow = 1003,
+  kList = 1172,
+  kAddButton = 1001,
+  kEditButton = 1014,
+  kRemoveButton = 1030,
+};
+const char kPageProperty[] = "BWHotkeysPage";
+// The table holds 32 entries, two of them the fixed ones.
+constexpr size_t kMostProfileHotkeys = kHotkeyCount - kFirstProfileHotkey;
+
+// What the page keeps while it lives: its fields (each with its hook) and
+// the profiles' rows as the user left them.
+struct HotkeysPage {
+  std::unique_ptr<CHotkeyControl> fields[2];
+  std::vector<HotkeyEntry> rows;
+  bool rowsChanged = false;
+};
+
+HotkeysPage* PageOf(HWND page) {
+  return static_cast<HotkeysPage*>(GetPropA(page, kPageProperty));
+}
+
+int SelectedRow(HWND page) {
+  return int(SendDlgItemMessageA(page, kList, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED));
+}
+
+void EnableButtons(HWND page) {
+  const HotkeysPage* state = PageOf(page);
+  const bool selected = SelectedRow(page) >= 0;
+  EnableDlgItem(state->rows.size() < kMostProfileHotkeys, page, kAddButton, 0);
+  EnableDlgItem(selected, page, kEditButton, kRemoveButton, 0);
+}
+
+void FillRows(HWND page, int select) {
+  HWND list = GetDlgItem(page, kList);
+  SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+  const HotkeysPage* state = PageOf(page);
+  for (size_t i = 0; i < state->rows.size(); ++i) {
+    char profile[kProfileNameChars] = {};
+    memcpy(profile, state->rows[i].profile, sizeof profile - 1);
+    LVITEMA item = {};
+    item.mask = LVIF_TEXT;
+    item.iItem = int(i);
+    item.pszText = profile;
+    SendMessageA(list, LVM_INSERTITEMA, 0, LPARAM(&item));
+    item.iSubItem = 1;
+    item.pszText = const_cast<char*>(GetHotkeyName(state->rows[i].hotkey));
+    SendMessageA(list, LVM_SETITEMTEXTA, WPARAM(i), LPARAM(&item));
+  }
+  if (select >= 0) {
+    LVITEMA item = {};
+    item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageA(list, LVM_SETITEMSTATE, WPARAM(select), LPARAM(&item));
+  }
+  EnableButtons(page);
+}
+
+void InitHotkeys(HWND page) {
+  HotkeysPage* state = new HotkeysPage;
+  SetPropA(page, kPageProperty, state);
+  const int fields[2] = {kDefaultField, kShowField};
+  for (int i = 0; i < 2; ++i) {
+    state->fields[i].reset(new CHotkeyControl);
+    state->fields[i]->Attach(GetDlgItem(page, fields[i]));
+  }
+  HWND list = GetDlgItem(page, kList);
+  SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+  RECT client;
+  GetClientRect(list, &client);
+  const char* titles[] = {"Profile", "Hotkey"};
+  for (int i = 0; i < 2; ++i) {
+    LVCOLUMNA column = {};
+    column.mask = LVCF_TEXT | LVCF_WIDTH;
+    column.cx = client.right / 2;
+    column.pszText = const_cast<char*>(titles[i]);
+    SendMessageA(list, LVM_INSERTCOLUMNA, WPARAM(i), LPARAM(&column));
+  }
+}
+
+void LoadHotkeys(HWND page) {
+  const OptionsRecord* o = PageOptions(page);
+  HotkeysPage* state = PageOf(page);
+  CPageLoad load(page);
+  state->fields[0]->SetHotkey(o->hkHotkey[0].hotkey);
+  state->fields[1]->SetHotkey(o->hkHotkey[1].hotkey);
+  state->rows.clear();
+  for (int i = kFirstProfileHotkey; i < kHotkeyCount; ++i)
+    if (o->hkHotkey[i].profile[0]) state->rows.push_back(o->hkHotkey[i]);
+  state->rowsChanged = false;
+  FillRows(page, -1);
+}
+
+// The table anew (fixed entries, then the rows in list order), only when
+// something on the page changed.
+void StoreHotkeys(HWND page) {
+  OptionsRecord* o = PageOptions(page);
+  HotkeysPage* state = PageOf(page);
+  if (!state->rowsChanged && state->fields[0]->GetHotkey() == o->hkHotkey[0].hotkey &&
+      state->fields[1]->GetHotkey() == o->hkHotkey[1].hotkey)
+    return;
+  memset(o->hkHotkey, 0, sizeof o->hkHotkey);
+  o->hkHotkey[0].hotkey = state->fields[0]->GetHotkey();
+  o->hkHotkey[1].hotkey = state->fields[1]->GetHotkey();
+  for (size_t i = 0; i < state->rows.size() && i < kMostProfileHotkeys; ++i)
+    o->hkHotkey[kFirstProfileHotkey + i] = state->rows[i];
+  state->rowsChanged = false;
+}
+
+// Add (row -1) or Edit: the binding counts when the dialog ended with OK
+// and names a profile.
+void EditRow(HWND page, int row) {
+  HotkeysPage* state = PageOf(page);
+  if (row < 0 && state->rows.size() >= kMostProfileHotkeys) return;
+  if (row >= int(state->rows.size())) return;
+  HotkeyEntry entry = {};
+  if (row >= 0) entry = state->rows[size_t(row)];
+  if (!ShowEditHotkeyDialog(GetAncestor(page, GA_ROOT), &entry) || !entry.profile[0]) return;
+  if (row < 0) {
+    state->rows.push_back(entry);
+    row = int(state->rows.size()) - 1;
+  } else {
+    state->rows[size_t(row)] = entry;
+  }
+  state->rowsChanged = true;
+  FillRows(page, row);
+}
+
+void RemoveRow(HWND page) {
+  HotkeysPage* state = PageOf(page);
+  const int row = SelectedRow(page);
+  if (row < 0 || row >= int(state->rows.size())) return;
+  state->rows.erase(state->rows.begin() + row);
+  state->rowsChanged = true;
+  FillRows(page, -1);
+}
+
+void OnCommand(HWND page, int id) {
+  HotkeysPage* state = PageOf(page);
+  switch (id) {
+    case kClearDefault: state->fields[0]->SetHotkey(0); break;
+    case kClearShow: state->fields[1]->SetHotkey(0); break;
+    case kAddButton: EditRow(page, -1); break;
+    case kEditButton: EditRow(page, SelectedRow(page)); break;
+    case kRemoveButton: RemoveRow(page); break;
+  }
+}
+
+}  // namespace
+
+INT_PTR CALLBACK HotkeysPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  INT_PTR result = FALSE;
+  if (HandleCommonPageMessage(page, message, wParam, lParam, &result)) return result;
+  if (message == WM_INITDIALOG) {
+    InitHotkeys(page);
+    return FALSE;
+  }
+  if (!PageOf(page)) return FALSE;
+  if (HandlePageProtocol(page, message, LoadHotkeys, StoreHotkeys)) return TRUE;
+  switch (message) {
+    case WM_COMMAND:
+      if (HIWORD(wParam) == BN_CLICKED && !IsLoading(page)) OnCommand(page, LOWORD(wParam));
+      break;
+    case WM_NOTIFY: {
+      const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
+      if (header->idFrom != kList) break;
+      if (header->code == NM_DBLCLK) EditRow(page, SelectedRow(page));
+      if (header->code == LVN_ITEMCHANGED) EnableButtons(page);
+      break;
+    }
+    case WM_DESTROY:
+      delete static_cast<HotkeysPage*>(RemovePropA(page, kPageProperty));  // fields detached
+      break;
+  }
+  return FALSE;
+}
