@@ -415,31 +415,45 @@ TEST_F(OrganizerE2E, ImportsTakeWholeRecordsCancelKeepsAllAndAHeldFileKeepsTheDi
   ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000));
   EXPECT_EQ(before, ProfileFiles()) << "Cancel wrote profiles";
 
-  // Again, with the second profile's file held open: OK fails, says so and
-  // stays; every old file still loads; released, OK stores.
+  // Again: the import stays, the current D and C go (three profiles for four
+  // files). With the second profile's file held open OK fails, says so and
+  // stays, and every old file still loads; released, OK stores and only
+  // then takes the surplus file away. The first profile is current now.
   dialog = OpenOrganizer();
   ASSERT_NE(nullptr, dialog);
   CRemoteTree again(GetDlgItem(dialog, kTree), app_.dwProcessId);
   ChooseFile(dialog, kImport, hostile);
   EXPECT_TRUE(WaitFor([&] { return again.Outline().size() == 5; }, 5000));
+  for (const char* gone : {"D", "C"}) {
+    FocusOrganizer();
+    ClickLabel(again, gone);
+    Click(GetDlgItem(dialog, kDelete));
+    EXPECT_EQ(kDeleteText, AnswerBox(IDYES)) << gone;
+    EXPECT_TRUE(WaitFor([&] { return again.Find(gone) == nullptr; }, 5000)) << gone;
+  }
+  ASSERT_EQ(3u, again.Outline().size());
   HANDLE held = CreateFileA((data_ + "\\Profile1.kzc").c_str(), GENERIC_READ,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(INVALID_HANDLE_VALUE, held);
+  FocusOrganizer();
   Click(GetDlgItem(dialog, IDOK));
   EXPECT_EQ(kNotSavedText, AnswerBox(IDOK));
   EXPECT_TRUE(IsWindow(dialog)) << "the dialog closed after a failed store";
-  EXPECT_EQ(5u, again.Outline().size());
+  EXPECT_EQ(3u, again.Outline().size());
   for (int32_t i = 0; i < 4; ++i) {
     ProfileRecord p;
     EXPECT_EQ(0u, LoadProfileByIndex(i, &p)) << i;
   }
-  EXPECT_FALSE(ProfileFileExists(4));
   CloseHandle(held);
+  FocusOrganizer();
   Click(GetDlgItem(dialog, IDOK));
   ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 10000)) << "OK did not close";
-  Note("hostile.txt", data_ + "\\Profile4.kzc");
-  Expect("Profile3", "szName", "D");
+  Expect("Profile0", "szName", "A");
+  Expect("Profile1", "szName", "B");
+  Note("hostile.txt", data_ + "\\Profile2.kzc");
+  Note("absent.txt", data_ + "\\Profile3.kzc");
+  Note("current.txt", data_ + "\\CurrentProfile.kzc", "0");
 }
 
 }  // namespace
