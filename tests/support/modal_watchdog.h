@@ -4,6 +4,10 @@
 // executable; a test that opens boxes on purpose holds a CModalWatchdogPause.
 
 void StartModalWatchdog();
+// Ends the watchdog's thread before the process ends: a thread still at work
+// then (its first scan loads the display driver) holds the loader lock that
+// the process's exit waits for.
+void StopModalWatchdog();
 
 class CModalWatchdogPause {
  public:

@@ -9,6 +9,7 @@
 namespace {
 
 std::atomic<int> gPauseCount{0};
+HANDLE gStop = nullptr, gThread = nullptr;
 const DWORD kGraceMs = 3000;  // a box open this long was not expected
 
 struct BoxScan {
@@ -42,8 +43,7 @@ BOOL CALLBACK CollectTextProc(HWND hwnd, LPARAM lParam) {
 DWORD WINAPI WatchdogThread(LPVOID) {
   HWND seen = nullptr;
   DWORD since = 0;
-  for (;;) {
-    Sleep(100);
+  while (WaitForSingleObject(gStop, 100) == WAIT_TIMEOUT) {
     BoxScan scan = {GetCurrentProcessId(), nullptr};
     if (gPauseCount.load() == 0) EnumWindows(FindBoxProc, reinterpret_cast<LPARAM>(&scan));
     if (!scan.found) {
@@ -67,11 +67,29 @@ DWORD WINAPI WatchdogThread(LPVOID) {
   return 0;
 }
 
+DWORD WINAPI NoWork(LPVOID) { return 0; }
+
 }  // namespace
 
 void StartModalWatchdog() {
-  HANDLE thread = CreateThread(nullptr, 0, WatchdogThread, nullptr, 0, nullptr);
-  if (thread) CloseHandle(thread);
+  // Under Wine the first thread to end loads the C library's unwinder, under
+  // the lock that the process's own exit waits for; Wine's server kills a
+  // process that has not gone half a second after it said it is leaving.
+  // One thread ends here, so that none loads it while the process ends.
+  if (HANDLE warm = CreateThread(nullptr, 0, NoWork, nullptr, 0, nullptr)) {
+    WaitForSingleObject(warm, INFINITE);
+    CloseHandle(warm);
+  }
+  gStop = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  gThread = CreateThread(nullptr, 0, WatchdogThread, nullptr, 0, nullptr);
+}
+
+void StopModalWatchdog() {
+  if (!gThread) return;
+  SetEvent(gStop);
+  WaitForSingleObject(gThread, INFINITE);
+  CloseHandle(gThread);
+  gThread = nullptr;
 }
 
 CModalWatchdogPause::CModalWatchdogPause() { ++gPauseCount; }

@@ -11,5 +11,9 @@ int main(int argc, char** argv) {
 #ifdef _WIN32
   StartModalWatchdog();
 #endif
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+#ifdef _WIN32
+  StopModalWatchdog();
+#endif
+  return result;
 }
