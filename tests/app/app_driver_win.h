@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/unix_command_win.h"
+
 struct AppProcess {
   HANDLE hProcess = nullptr;
   DWORD dwProcessId = 0;
@@ -81,19 +83,9 @@ void MakeFolders(const std::string& path);
 void RemoveTree(const std::string& path);  // files (also read-only) and folders below, and itself
 std::vector<std::string> ListFiles(const std::string& folder);  // relative, recursive, sorted
 
-// A Unix command run on the test's display (xdotool, python3 ...), through
-// run_unix.sh: true when it ended with exit code 0 within 30 s. Wine gives no
-// handle of a Unix process, so the script leaves a file when it ends.
-bool RunUnix(const std::string& arguments);
-inline bool Xdotool(const std::string& chain) { return RunUnix("/usr/bin/xdotool " + chain); }
-
-// Polls condition every 20 ms; false when it still fails after milliseconds.
-template <class Condition>
-bool WaitFor(Condition condition, DWORD milliseconds) {
-  const DWORD start = GetTickCount();
-  while (!condition()) {
-    if (GetTickCount() - start >= milliseconds) return false;
-    Sleep(20);
-  }
-  return true;
-}
+// The names the end-to-end tests have used for a Unix command on the display
+// and for xdotool (tests/support/unix_command_win.h): keys sent this way go
+// wherever the X focus happens to be; send them with PressKeys or
+// RunXdotoolFocused instead.
+inline bool RunUnix(const std::string& command) { return RunUnixCommand(command); }
+inline bool Xdotool(const std::string& chain) { return RunXdotool(chain); }

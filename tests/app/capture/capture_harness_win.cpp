@@ -140,37 +140,11 @@ DWORD OtherThreadTakesPrint() {
   return error;
 }
 
-bool RunUnix(const std::string& script, const std::string& done, const std::string& arguments) {
-  DeleteFileA(done.c_str());
-  std::string command = "cmd /c start /unix " + LocalPathToHost(TestSourcePath(script)) + " " +
-                        LocalPathToHost(done) + " " + arguments;
-  std::vector<char> line(command.begin(), command.end());
-  line.push_back('\0');
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof(startup);
-  PROCESS_INFORMATION process = {};
-  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                      nullptr, &startup, &process))
-    return false;
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  // Wine gives no handle of the Unix program: wait for its file.
-  for (int i = 0; i < 1000; ++i) {
-    if (GetFileAttributesA(done.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
-    Sleep(20);
-  }
-  return false;
-}
-
 std::string MoveTo(int x, int y) {
   char text[64];
   snprintf(text, sizeof(text), "mousemove %d %d", x - GetSystemMetrics(SM_XVIRTUALSCREEN),
            y - GetSystemMetrics(SM_YVIRTUALSCREEN));
   return text;
-}
-
-bool RunXdotool(const std::string& chain) {
-  return RunUnix("app/capture/xdo.sh", TestOutputPath("xdo.done"), chain);
 }
 
 HWND FindOverlay() {
@@ -187,16 +161,14 @@ RECT WindowRectInclusive(HWND window) {
 COverlayDriver::COverlayDriver(std::string chain, std::function<void()> before)
     : thread_([this, chain, before] {
         HWND overlay = nullptr;
-        for (int i = 0; i < 1000 && !overlay; ++i) {
+        seen = WaitFor([&] {
           overlay = FindOverlay();
-          if (overlay && GetUpdateRect(overlay, nullptr, FALSE)) overlay = nullptr;
-          if (!overlay) Sleep(10);
-        }
-        seen = overlay != nullptr;
-        Sleep(100);
+          return overlay && !GetUpdateRect(overlay, nullptr, FALSE);
+        }, 10000);
+        focused = seen && RunXdotoolFocused(overlay, "");
         if (before) before();
         sent = RunXdotool(chain);
-        for (int i = 0; i < 500 && FindOverlay(); ++i) Sleep(10);
+        WaitFor([] { return FindOverlay() == nullptr; }, 5000);
         if (HWND left = FindOverlay()) {
           stuck = true;
           PostMessageA(left, WM_KEYDOWN, VK_ESCAPE, 0);
@@ -209,6 +181,7 @@ OperationError CaptureDriven(const ProfileRecord& profile, const std::string& ch
   OperationError result = CaptureScreen(profile);
   driver.Join();
   EXPECT_TRUE(driver.seen) << "no overlay appeared";
+  EXPECT_TRUE(driver.focused) << "the overlay did not take the X focus";
   EXPECT_TRUE(driver.sent) << "xdotool did not finish";
   EXPECT_FALSE(driver.stuck) << "the input did not end the overlay";
   EXPECT_EQ(FindWindowA(kCaptureOverlayClass, nullptr), nullptr) << "the overlay stayed";
@@ -223,7 +196,10 @@ std::vector<uint32_t> ImportRect(const RECT& r) {
            int(r.left) - GetSystemMetrics(SM_XVIRTUALSCREEN),
            int(r.top) - GetSystemMetrics(SM_YVIRTUALSCREEN));
   const std::string file = TestOutputPath("root.ppm");
-  if (!RunUnix("app/capture/root_crop.sh", file, geometry)) return {};
+  DeleteFileA(file.c_str());
+  if (!RunUnixCommand("/bin/sh " + UnixArg(TestSourcePath("app/capture/root_crop.sh")) + " " +
+                      UnixArg(file) + " " + geometry))
+    return {};
   FILE* in = fopen(file.c_str(), "rb");
   if (!in) return {};
   int fw = 0, fh = 0, max = 0;

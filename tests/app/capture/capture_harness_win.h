@@ -15,6 +15,7 @@
 #include "app/document/image.h"
 #include "app/profiles/program_records.h"
 #include "app/startup/operation_errors.h"
+#include "tests/support/unix_command_win.h"
 
 // Unique for every point of a 4096 x 4096 square around the origin.
 uint32_t PatternAt(int x, int y);
@@ -39,18 +40,15 @@ void Pump(int ms);
 // Whether another thread can have Print Screen now (it gives it back at
 // once): 0, or the error.
 DWORD OtherThreadTakesPrint();
-// Starts a Unix script below tests/ with the done file and arguments, and
-// waits for the file it leaves when done.
-bool RunUnix(const std::string& script, const std::string& done, const std::string& arguments);
 // xdotool's "mousemove" to a screen point (X counts from the virtual
 // screen's top-left).
 std::string MoveTo(int x, int y);
-bool RunXdotool(const std::string& chain);
 HWND FindOverlay();
 RECT WindowRectInclusive(HWND window);
 
 // Drives a running overlay from another thread: waits for it to show and
-// paint, runs `before` (checks that need it open), then the xdotool chain.
+// paint, gives it the X focus (as the keys of a user would find it), runs
+// `before` (checks that need it open), then the xdotool chain.
 // An overlay that the input did not end is cancelled, so that the test
 // fails instead of hanging.
 class COverlayDriver {
@@ -61,6 +59,7 @@ class COverlayDriver {
     if (thread_.joinable()) thread_.join();
   }
   std::atomic<bool> seen{false};
+  std::atomic<bool> focused{false};
   std::atomic<bool> sent{false};
   std::atomic<bool> stuck{false};
 

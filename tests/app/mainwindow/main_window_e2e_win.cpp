@@ -109,17 +109,28 @@ void ExpectSame(const Picture& expected, const Picture& got, const char* what) {
 }
 
 bool Images(const std::string& arguments) {
-  return RunUnix("/usr/bin/python3 " + LocalPathToHost(TestSourcePath("app/mainwindow/images.py")) +
-                 " " + arguments);
+  return RunUnixCommand("/usr/bin/python3 " + UnixArg(TestSourcePath("app/mainwindow/images.py")) +
+                        " " + arguments);
 }
 
 Picture ClipboardPicture() {
   Picture picture;
   const std::string file = TestOutputPath("clipboard.ppm");
   DeleteFileA(file.c_str());
-  EXPECT_TRUE(Images("clip-to-ppm " + LocalPathToHost(file))) << "xclip gave no image";
-  ReadPpm(file, &picture);
+  if (Images("clip-to-ppm " + UnixArg(file))) ReadPpm(file, &picture);
   return picture;
+}
+
+bool SamePicture(const Picture& a, const Picture& b) {
+  return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
+}
+
+// The X clipboard, as xclip reads it, once it holds `expected`: the program
+// copies on its own thread and Wine hands the copy to X after that.
+void ExpectClipboard(const Picture& expected, const char* what) {
+  Picture got;
+  WaitFor([&] { return SamePicture(expected, got = ClipboardPicture()); }, 10000);
+  ExpectSame(expected, got, what);
 }
 
 // The pattern behind everything, painted by a thread of its own so that it
@@ -144,9 +155,9 @@ class CPatternScreen {
       MSG message;
       while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
     });
-    while (!ready_) Sleep(10);
-    Sleep(300);
+    WaitFor([&] { return ready_ && !GetUpdateRect(window_, nullptr, FALSE); }, 10000);
   }
+  HWND Window() const { return window_; }
   ~CPatternScreen() {
     PostMessageA(window_, WM_CLOSE, 0, 0);
     PostThreadMessageA(threadId_, WM_QUIT, 0, 0);
@@ -243,10 +254,12 @@ class MainWindowE2E : public ::testing::Test {
     return main_;
   }
 
-  // Keys go to the window that has the X focus.
+  // Keys go to the main window, which takes the X focus first. The program
+  // drops keys and commands while an operation runs (a copy still ends
+  // after the clipboard shows it): they wait until it is idle.
   void Keys(const std::string& keys) {
-    ASSERT_TRUE(Xdotool("search --onlyvisible --name ^Brightwarden windowfocus --sync key " + keys));
-    Sleep(300);
+    ASSERT_TRUE(WaitFor([&] { return !Busy(); }, 10000)) << "still busy before " << keys;
+    ASSERT_TRUE(PressKeys(main_, keys));
   }
 
   HWND Overlay() {
@@ -254,9 +267,25 @@ class MainWindowE2E : public ::testing::Test {
     return overlay && IsWindowVisible(overlay) ? overlay : nullptr;
   }
 
+  // The overlay once it shows and has painted its frozen picture.
+  bool WaitForOverlay() {
+    return WaitFor([&] {
+      HWND overlay = Overlay();
+      return overlay && !GetUpdateRect(overlay, nullptr, FALSE);
+    }, 5000);
+  }
+
+  // A command as a click sends it; sent, not posted, so that it has ended
+  // (an image operation included) when this returns.
   void Command(WPARAM id) {
-    PostMessageA(main_, kItemNotify, id, 0);
-    Sleep(500);
+    ASSERT_TRUE(WaitFor([&] { return !Busy(); }, 10000)) << "still busy before " << id;
+    DWORD_PTR result = 0;
+    ASSERT_TRUE(SendMessageTimeoutA(main_, kItemNotify, id, 0, SMTO_NORMAL, 30000, &result)) << id;
+  }
+
+  bool Busy() {
+    HWND busy = FindWindowExA(main_, nullptr, "ORVBusy", nullptr);
+    return busy && IsWindowVisible(busy);
   }
 
   AppProcess app_;
@@ -292,25 +321,24 @@ TEST_F(MainWindowE2E, CaptureEditUndoSaveCopyAndPasteAsAUserWould) {
   EXPECT_EQ((std::set<std::string>{"Menu Bar", "Toolbar", "Draw Bar", "Info Bar"}), names);
 
   // Print Screen over any window opens the overlay; the drag becomes the image.
-  ASSERT_TRUE(Xdotool("mousemove 1500 900 sleep 0.2 key Print"));
-  ASSERT_TRUE(WaitFor([&] { return Overlay() != nullptr; }, 5000)) << "no overlay after Print";
-  Sleep(300);
-  ASSERT_TRUE(Xdotool("mousemove 500 300 mousedown 1 mousemove 600 350 mousemove 700 420 "
+  ASSERT_TRUE(RunXdotoolFocused(main, "mousemove 1500 900 key Print"));
+  ASSERT_TRUE(WaitForOverlay()) << "no overlay after Print";
+  ASSERT_TRUE(RunXdotool("mousemove 500 300 mousedown 1 mousemove 600 350 mousemove 700 420 "
                       "sleep 0.1 mouseup 1"));
   ASSERT_TRUE(WaitFor([&] { return Title(main) == "Brightwarden - (Unnamed)"; }, 5000))
       << Title(main);
   const Picture captured = PatternPicture(RECT{500, 300, 700, 420});
 
   Keys("ctrl+c");
-  ExpectSame(captured, ClipboardPicture(), "copied capture");
+  ExpectClipboard(captured, "copied capture");
 
   Command(kRotateRight);
   Keys("ctrl+c");
-  ExpectSame(TurnedRight(captured), ClipboardPicture(), "rotated right");
+  ExpectClipboard(TurnedRight(captured), "rotated right");
 
   Keys("ctrl+z");
   Keys("ctrl+c");
-  ExpectSame(captured, ClipboardPicture(), "after undo");
+  ExpectClipboard(captured, "after undo");
 
   // Save As: the dialog takes the name, Return saves a PNG.
   const std::string saved = root_ + "\\shot.png";
@@ -321,15 +349,14 @@ TEST_F(MainWindowE2E, CaptureEditUndoSaveCopyAndPasteAsAUserWould) {
     return dialog && GetDlgItem(dialog, 1148);
   }, 5000)) << "no Save As dialog";
   SetDlgItemTextA(dialog, 1148, saved.c_str());
-  ASSERT_TRUE(Xdotool("key Return"));
-  ASSERT_TRUE(WaitFor([&] { return FileExists(saved); }, 5000)) << "nothing saved";
-  Sleep(300);
+  ASSERT_TRUE(PressKeys(dialog, "Return"));
+  // The title names the file once the save has ended.
+  ASSERT_TRUE(WaitFor([&] { return Title(main) == "Brightwarden - " + saved; }, 10000))
+      << Title(main);
   Picture file;
-  ASSERT_TRUE(Images("to-ppm " + LocalPathToHost(saved) + " " +
-                     LocalPathToHost(root_ + "\\shot.ppm")));
+  ASSERT_TRUE(Images("to-ppm " + UnixArg(saved) + " " + UnixArg(root_ + "\\shot.ppm")));
   ASSERT_TRUE(ReadPpm(root_ + "\\shot.ppm", &file));
   ExpectSame(captured, file, "saved PNG");
-  EXPECT_EQ(Title(main), "Brightwarden - " + saved);
 
   // Paste what a Linux program put on the clipboard.
   Picture offered;
@@ -339,20 +366,21 @@ TEST_F(MainWindowE2E, CaptureEditUndoSaveCopyAndPasteAsAUserWould) {
     for (int x = 0; x < offered.width; ++x)
       offered.pixels.push_back(uint32_t(x * 7) << 16 | uint32_t(y * 11) << 8 | uint32_t(x ^ y));
   WritePpm(root_ + "\\offered.ppm", offered);
-  ASSERT_TRUE(Images("ppm-to-clip " + LocalPathToHost(root_ + "\\offered.ppm")));
-  Sleep(500);
+  const DWORD sequence = GetClipboardSequenceNumber();
+  ASSERT_TRUE(Images("ppm-to-clip " + UnixArg(root_ + "\\offered.ppm")));
+  ASSERT_TRUE(WaitFor([&] { return GetClipboardSequenceNumber() != sequence; }, 10000))
+      << "Wine did not take the X clipboard in";
   Keys("ctrl+v");
   ASSERT_TRUE(WaitFor([&] { return Title(main) == "Brightwarden - (Unnamed)"; }, 5000));
   Command(kRotate180);
   Keys("ctrl+c");
-  ExpectSame(HalfTurned(offered), ClipboardPicture(), "pasted and turned");
+  ExpectClipboard(HalfTurned(offered), "pasted and turned");
 
   // Ctrl+N opens the overlay too; the right button in a drag cancels and
   // leaves everything as it was.
   Keys("ctrl+n");
-  ASSERT_TRUE(WaitFor([&] { return Overlay() != nullptr; }, 5000)) << "no overlay after Ctrl+N";
-  Sleep(300);
-  ASSERT_TRUE(Xdotool(kCancelDrag));
+  ASSERT_TRUE(WaitForOverlay()) << "no overlay after Ctrl+N";
+  ASSERT_TRUE(RunXdotool(kCancelDrag));
   ASSERT_TRUE(WaitFor([&] { return Overlay() == nullptr && IsWindowVisible(main); }, 5000));
   EXPECT_EQ(nullptr, FindBox(app_.dwProcessId)) << "a cancelled capture shows nothing";
 
@@ -377,28 +405,30 @@ TEST_F(MainWindowE2E, TrayHotkeysAndTheBusyRule) {
   EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(main); }, 3000)) << "tray click did not hide";
   PostMessageA(main, kTrayNotify, 0, WM_LBUTTONUP);
   EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(main) != 0; }, 3000)) << "tray click did not show";
-  // Alt+Print Screen shows a hidden window.
+  // Alt+Print Screen shows a hidden window. A hidden window holds no X
+  // focus: the hotkey goes through the pattern's window, as a user's would
+  // through whatever window they are in.
   Command(3450);
-  ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(main); }, 3000)) << "Hide did not hide";
-  ASSERT_TRUE(Xdotool("mousemove 1500 900 sleep 0.2 key alt+Print"));
-  EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(main) != 0; }, 3000)) << "Alt+Print";
+  ASSERT_FALSE(IsWindowVisible(main)) << "Hide did not hide";
+  ASSERT_TRUE(RunXdotoolFocused(pattern.Window(), "mousemove 1500 900 key alt+Print"));
+  EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(main) != 0; }, 5000)) << "Alt+Print";
 
   // While a file dialog is open, Print Screen, commands and tray clicks wait.
   Keys("ctrl+o");
   HWND dialog = nullptr;
   ASSERT_TRUE(WaitFor([&] { return (dialog = FindBox(app_.dwProcessId)) != nullptr; }, 5000));
-  ASSERT_TRUE(Xdotool("mousemove 1500 900 sleep 0.2 key Print"));
-  PostMessageA(main, kItemNotify, 3460, 0);
-  PostMessageA(main, kTrayNotify, 0, WM_LBUTTONUP);
-  Sleep(1000);
-  EXPECT_EQ(nullptr, Overlay()) << "a capture started inside the dialog";
+  ASSERT_TRUE(PressKeys(dialog, "Print"));
+  DWORD_PTR result = 0;
+  SendMessageTimeoutA(main, kItemNotify, 3460, 0, SMTO_NORMAL, 10000, &result);
+  SendMessageTimeoutA(main, kTrayNotify, 0, WM_LBUTTONUP, SMTO_NORMAL, 10000, &result);
+  EXPECT_FALSE(WaitFor([&] { return Overlay() != nullptr; }, 1000))
+      << "a capture started inside the dialog";
   EXPECT_TRUE(IsWindowVisible(main)) << "a tray click acted inside the dialog";
   PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
   ASSERT_TRUE(WaitFor([&] { return FindBox(app_.dwProcessId) == nullptr; }, 5000));
   // Afterwards Print Screen works again.
-  ASSERT_TRUE(Xdotool("mousemove 1500 900 sleep 0.2 key Print"));
-  EXPECT_TRUE(WaitFor([&] { return Overlay() != nullptr; }, 5000)) << "Print after the dialog";
-  Sleep(300);
+  ASSERT_TRUE(RunXdotoolFocused(main, "mousemove 1500 900 key Print"));
+  EXPECT_TRUE(WaitForOverlay()) << "Print after the dialog";
   if (HWND overlay = Overlay()) PostMessageA(overlay, WM_KEYDOWN, VK_ESCAPE, 0);
   ASSERT_TRUE(WaitFor([&] { return Overlay() == nullptr; }, 5000));
 }
@@ -437,17 +467,19 @@ TEST_F(MainWindowE2E, DroppedFilesOpenInOrderAndTheFirstFailureStops) {
                          std::to_string((frame.top + frame.bottom) / 2) + " ";
   auto drop = [&](std::initializer_list<const char*> names) {
     std::string files;
-    for (const char* name : names) files += " " + LocalPathToHost(root_ + "\\" + name);
-    return RunUnix("/usr/bin/python3 " +
-                   LocalPathToHost(TestSourcePath("app/mainwindow/xdnd_drop.py")) + " " + at +
-                   files);
+    for (const char* name : names) files += " " + UnixArg(root_ + "\\" + name);
+    return RunUnixCommand("/usr/bin/python3 " +
+                          UnixArg(TestSourcePath("app/mainwindow/xdnd_drop.py")) + " " + at + files);
+  };
+  auto titleEnds = [&](const char* end) {
+    return WaitFor([&] { return EndsWith(Title(main), end); }, 5000);
   };
   ASSERT_TRUE(drop({"a.bmp", "b.bmp", "c.bmp"})) << "the window took no drop";
-  ASSERT_TRUE(WaitFor([&] { return EndsWith(Title(main), "c.bmp"); }, 5000)) << Title(main);
+  ASSERT_TRUE(titleEnds("c.bmp")) << Title(main);
   Keys("ctrl+z");
-  EXPECT_TRUE(EndsWith(Title(main), "b.bmp")) << Title(main);
+  EXPECT_TRUE(titleEnds("b.bmp")) << Title(main);
   Keys("ctrl+z");
-  EXPECT_TRUE(EndsWith(Title(main), "a.bmp")) << Title(main);
+  EXPECT_TRUE(titleEnds("a.bmp")) << Title(main);
 
   // A file that cannot be read: one box, and the files after it stay unopened.
   ASSERT_TRUE(drop({"b.bmp", "bad.bmp", "c.bmp"}));
@@ -456,8 +488,8 @@ TEST_F(MainWindowE2E, DroppedFilesOpenInOrderAndTheFirstFailureStops) {
   EXPECT_EQ(0u, BoxText(box).find("The image could not be opened!\n")) << BoxText(box);
   PressOk(box);
   ASSERT_TRUE(WaitFor([&] { return FindBox(app_.dwProcessId) == nullptr; }, 5000));
-  Sleep(500);
-  EXPECT_EQ(nullptr, FindBox(app_.dwProcessId)) << "a second box";
+  EXPECT_FALSE(WaitFor([&] { return FindBox(app_.dwProcessId) != nullptr; }, 1000))
+      << "a second box";
   EXPECT_TRUE(EndsWith(Title(main), "b.bmp")) << Title(main);
 }
 
@@ -469,14 +501,15 @@ TEST_F(MainWindowE2E, QuitDuringAnOperationEndsItAndTheProgram) {
   WriteBmp(big, 6000, 4000, 77);
   RECT frame;
   GetWindowRect(main, &frame);
-  ASSERT_TRUE(RunUnix("/usr/bin/python3 " +
-                      LocalPathToHost(TestSourcePath("app/mainwindow/xdnd_drop.py")) + " " +
-                      std::to_string((frame.left + frame.right) / 2) + " " +
-                      std::to_string((frame.top + frame.bottom) / 2) + " " + LocalPathToHost(big)));
+  const std::string dropBig = "/usr/bin/python3 " +
+                              UnixArg(TestSourcePath("app/mainwindow/xdnd_drop.py")) + " " +
+                              std::to_string((frame.left + frame.right) / 2) + " " +
+                              std::to_string((frame.top + frame.bottom) / 2) + " " + UnixArg(big);
+  ASSERT_TRUE(RunUnixCommand(dropBig));
   ASSERT_TRUE(WaitFor([&] { return EndsWith(Title(main), "big.bmp"); }, 20000)) << Title(main);
   for (WPARAM operation : {WPARAM(3224), WPARAM(3220)}) {
     PostMessageA(main, kItemNotify, operation, 0);
-    Sleep(200);
+    ASSERT_TRUE(WaitFor([&] { return Busy(); }, 10000)) << "operation " << operation;
     AppProcess quit = StartApp("-QUIT");
     EXPECT_EQ(0, WaitExit(&quit, 10000));
     // The image changed: the quit asks first, while the operation runs on.
@@ -488,11 +521,7 @@ TEST_F(MainWindowE2E, QuitDuringAnOperationEndsItAndTheProgram) {
     main_ = nullptr;
     if (operation == 3220) break;
     main = StartShown();
-    ASSERT_TRUE(RunUnix("/usr/bin/python3 " +
-                        LocalPathToHost(TestSourcePath("app/mainwindow/xdnd_drop.py")) + " " +
-                        std::to_string((frame.left + frame.right) / 2) + " " +
-                        std::to_string((frame.top + frame.bottom) / 2) + " " +
-                        LocalPathToHost(big)));
+    ASSERT_TRUE(RunUnixCommand(dropBig));
     ASSERT_TRUE(WaitFor([&] { return EndsWith(Title(main), "big.bmp"); }, 20000));
   }
 }

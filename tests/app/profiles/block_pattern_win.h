@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/unix_command_win.h"
+
 inline uint32_t BlockColor(int bx, int by) {
   const uint32_t r = (bx * 37 + 11) & 255, g = (by * 59 + 3) & 255, b = (bx * by * 13 + 91) & 255;
   return (r << 16) | (g << 8) | b;
@@ -30,7 +32,8 @@ inline void PaintBlockPattern(HDC dc, int width, int height) {
 }
 
 // The pattern on top of everything at a place of the screen, and a window
-// that holds the pointer so that keys reach Wine, painted by a thread of
+// that holds the pointer and takes the X focus for hotkeys (they reach Wine
+// only through a window of the prefix that has it), painted by a thread of
 // their own so that they repaint while the test waits.
 class CBlockPatternWindows {
  public:
@@ -57,9 +60,9 @@ class CBlockPatternWindows {
       DestroyWindow(pattern_);
       DestroyWindow(holder_);
     });
-    while (!ready_) Sleep(10);
-    Sleep(300);
+    WaitFor([&] { return ready_ && !GetUpdateRect(pattern_, nullptr, FALSE); }, 10000);
   }
+  HWND Holder() const { return holder_; }
   ~CBlockPatternWindows() {
     PostThreadMessageA(threadId_, WM_QUIT, 0, 0);
     thread_.join();

@@ -6,6 +6,7 @@
 // check mark is read from the screen; the saved files are named here from
 // the clock and checked again with PIL by profile_execution_oracle.py.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ namespace {
 
 // The block pattern, in a corner away from the main window and its popups.
 constexpr int kShotLeft = 1800, kShotTop = 980, kShotW = 64, kShotH = 48;
-// Keys reach the program's hotkeys while the pointer is over a Wine window.
+// The holder window, where the pointer rests and hotkeys go in.
 constexpr int kHolderLeft = 1600, kHolderTop = 700, kHolderSize = 120;
 constexpr int kProfileMenu = 4030;
 constexpr uint16_t kCtrlShiftF9 = uint16_t((MOD_CONTROL | MOD_SHIFT) << 8 | VK_F9);
@@ -47,6 +48,18 @@ std::string HolderAt() {
 using Entry = AppItem;
 
 std::vector<Entry> ItemsOf(HWND window) { return AppItemsOf(window); }
+
+BOOL CALLBACK NotePainting(HWND child, LPARAM out) {
+  if (GetUpdateRect(child, nullptr, FALSE)) *reinterpret_cast<bool*>(out) = false;
+  return TRUE;
+}
+
+// True when neither the window nor any of its items waits to be painted.
+bool Painted(HWND window) {
+  bool clean = !GetUpdateRect(window, nullptr, FALSE);
+  EnumChildWindows(window, NotePainting, LPARAM(&clean));
+  return clean;
+}
 
 std::vector<int> Ids(const std::vector<Entry>& entries) {
   std::vector<int> ids;
@@ -124,13 +137,14 @@ class ProfileStoreE2E : public ::testing::Test {
       if (e.id == kProfileMenu) bar = e.rect;
     EXPECT_LT(bar.left, bar.right) << "no Profile entry on the menu bar";
     for (int attempt = 0; attempt < 2 && !popup_; ++attempt) {
-      EXPECT_TRUE(Xdotool("mousemove " + At(bar) + " click 1"));
+      EXPECT_TRUE(RunXdotool("mousemove " + At(bar) + " click 1"));
       WaitFor([&] { return (popup_ = Popup()) != nullptr; }, 2000);
     }
     EXPECT_NE(nullptr, popup_) << "the Profile popup did not open";
-    // The pointer away from the menu bar, so that its tooltip goes.
-    EXPECT_TRUE(Xdotool("mousemove " + HolderAt()));
-    Sleep(600);
+    // The pointer away from the menu bar, so that its tooltip goes; the
+    // check marks are read from the screen once the popup has painted.
+    EXPECT_TRUE(RunXdotool("mousemove " + HolderAt()));
+    EXPECT_TRUE(WaitFor([&] { return popup_ && Painted(popup_) && !Tooltip(); }, 5000));
     std::vector<Entry> profiles;
     if (popup_)
       for (const Entry& e : ItemsOf(popup_))
@@ -146,7 +160,7 @@ class ProfileStoreE2E : public ::testing::Test {
     for (const Entry& e : entries) {
       if (e.id != id) continue;
       for (int attempt = 0; attempt < 2 && Popup(); ++attempt) {
-        ASSERT_TRUE(Xdotool("mousemove " + At(e.rect) + " click " + std::to_string(button)));
+        ASSERT_TRUE(RunXdotool("mousemove " + At(e.rect) + " click " + std::to_string(button)));
         WaitFor([&] { return Popup() == nullptr; }, 1500);
       }
       EXPECT_EQ(nullptr, Popup()) << "the popup stayed open";
@@ -156,8 +170,16 @@ class ProfileStoreE2E : public ::testing::Test {
     ADD_FAILURE() << "no entry " << id;
   }
 
+  // Hotkeys go in through the holder window, which takes the X focus first.
   void Keys(const std::string& keys) {
-    ASSERT_TRUE(Xdotool("mousemove " + HolderAt() + " sleep 0.2 key " + keys));
+    HWND holder = FindWindowA("BlockPatternWindow", "holder");
+    ASSERT_TRUE(RunXdotoolFocused(holder, "mousemove " + HolderAt() + " key " + keys));
+  }
+
+  // The program's tooltip, when it shows.
+  bool Tooltip() {
+    HWND tip = FindAppWindow(TOOLTIPS_CLASSA, app_.dwProcessId);
+    return tip && IsWindowVisible(tip);
   }
 
   std::vector<std::string> Shots() { return ListFiles(root_ + "\\shots"); }

@@ -4,16 +4,15 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <atomic>
 #include <cstdio>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/document/history.h"
 #include "app/view/image_view_record_win.h"
 #include "app/view/image_view_win.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/unix_command_win.h"
 
 namespace {
 
@@ -43,31 +42,23 @@ void Pump(int ms) {
 }
 
 // Runs an xdotool chain on the display while this thread keeps pumping.
-bool Xdotool(const std::string& chain) {
-  std::atomic<bool> done{false}, ok{false};
-  std::thread worker([&] {
-    const std::string file = TestOutputPath("xdo.done");
-    DeleteFileA(file.c_str());
-    std::string command = "cmd /c start /unix " + LocalPathToHost(TestSourcePath("app/capture/xdo.sh")) +
-                          " " + LocalPathToHost(file) + " " + chain;
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process = {};
-    if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                       nullptr, &startup, &process)) {
-      CloseHandle(process.hThread);
-      CloseHandle(process.hProcess);
-      for (int i = 0; i < 1500 && !ok; ++i) {
-        ok = GetFileAttributesA(file.c_str()) != INVALID_FILE_ATTRIBUTES;
-        if (!ok) Sleep(10);
-      }
-    }
-    done = true;
+bool Xdotool(const std::string& chain) { return RunXdotool(chain, [] { Pump(10); }); }
+
+// Pumps until `condition` holds; false when it still fails after 5 s.
+template <class Condition>
+bool PumpUntil(Condition condition) {
+  return WaitFor(condition, 5000, [] { Pump(10); });
+}
+
+// Pumps until the view has taken in the last input of a chain: the pointer
+// at `at`, no button down, no drag going on.
+bool Settled(POINT at) {
+  return PumpUntil([&] {
+    POINT p;
+    GetCursorPos(&p);
+    return p.x == at.x && p.y == at.y && !(GetAsyncKeyState(VK_LBUTTON) & 0x8000) &&
+           !(GetAsyncKeyState(VK_RBUTTON) & 0x8000) && gImageView.iDragMode == kDragNone;
   });
-  while (!done) Pump(10);
-  worker.join();
-  Pump(150);
-  return ok;
 }
 
 std::string At(POINT screen) {
@@ -404,7 +395,7 @@ TEST_F(ImageViewTest, DrawingANewSelection) {
     const RECT before = image->rcSelection;
     const RECT client = Client(GetImageViewWindow());
     ASSERT_TRUE(Xdotool(Drag(ViewPoint(c.press.x, c.press.y), ViewPoint(c.release.x, c.release.y))));
-    Pump(100);
+    ASSERT_TRUE(Settled(ViewPoint(c.release.x, c.release.y)));
     SCOPED_TRACE(testing::Message() << "zoom " << kZoomPercent[c.zoom] << " " << c.press.x << ","
                                     << c.press.y << " to " << c.release.x << "," << c.release.y);
     if (!c.changes) {
@@ -434,31 +425,42 @@ TEST_F(ImageViewTest, EdgeDragsMovesAndCancel) {
   // The left edge dragged over the right one: they swap and the drag goes
   // on with the right edge; the old left guide is gone.
   ASSERT_TRUE(Xdotool(Drag(ViewPoint(63, 150), ViewPoint(600, 150))));
+  ASSERT_TRUE(Settled(ViewPoint(600, 150)));
   EXPECT_TRUE(SameRect(image->rcSelection, RECT{11, 2, 18, 8})) << Text(image->rcSelection);
   ExpectGuidesAt({351, 608}, {63, 288});
   EXPECT_EQ(giZoomIndex, 11);
   // Escape during a new selection cancels it.
   const RECT kept = image->rcSelection;
-  ASSERT_TRUE(Xdotool(At(ViewPoint(100, 400)) + " mousedown 1 sleep 0.1 " + At(ViewPoint(200, 420)) +
-                      " sleep 0.1 key Escape sleep 0.1 " + At(ViewPoint(250, 430)) + " mouseup 1"));
+  ASSERT_TRUE(RunXdotoolFocused(gMain,
+                                At(ViewPoint(100, 400)) + " mousedown 1 sleep 0.1 " +
+                                    At(ViewPoint(200, 420)) + " sleep 0.1 key Escape sleep 0.1 " +
+                                    At(ViewPoint(250, 430)) + " mouseup 1",
+                                [] { Pump(10); }));
+  ASSERT_TRUE(Settled(ViewPoint(250, 430)));
   EXPECT_TRUE(SameRect(image->rcSelection, kept)) << Text(image->rcSelection);
   EXPECT_EQ(gImageView.iDragMode, kDragNone);
   // Ctrl moves the whole selection; it stops at the last column and row.
   ClearHistory();
   image = Show(MakePattern(120, 90, 24), 8);
   image->rcSelection = RECT{10, 10, 29, 19};
-  ASSERT_TRUE(Xdotool("keydown ctrl " + Drag(ViewPoint(80, 60), ViewPoint(640, 470)) + " keyup ctrl"));
+  ASSERT_TRUE(RunXdotoolFocused(
+      gMain, "keydown ctrl " + Drag(ViewPoint(80, 60), ViewPoint(640, 470)) + " keyup ctrl",
+      [] { Pump(10); }));
+  ASSERT_TRUE(Settled(ViewPoint(640, 470)));
   EXPECT_TRUE(SameRect(image->rcSelection, RECT{100, 80, 119, 89})) << Text(image->rcSelection);
 }
 
 TEST_F(ImageViewTest, ADragRestingOutsideScrollsToTheEdge) {
   CImage* image = Show(MakePattern(250, 180, 24), 8);
   const RECT client = Client(GetImageViewWindow());
-  ASSERT_TRUE(Xdotool(At(ViewPoint(100, 100)) + " mousedown 1 sleep 0.1 " +
-                      At(ViewPoint(client.right + 30, client.bottom + 30)) + " sleep 4"));
-  EXPECT_EQ(gImageView.frame.rcSource.right, 250);
-  EXPECT_EQ(gImageView.frame.rcSource.top, 0);  // bottom-up: the last row shows
+  const POINT outside = ViewPoint(client.right + 30, client.bottom + 30);
+  ASSERT_TRUE(Xdotool(At(ViewPoint(100, 100)) + " mousedown 1 sleep 0.1 " + At(outside)));
+  // Bottom-up: the last row shows once the view has scrolled to the corner.
+  EXPECT_TRUE(PumpUntil([] {
+    return gImageView.frame.rcSource.right == 250 && gImageView.frame.rcSource.top == 0;
+  })) << gImageView.frame.rcSource.right << " " << gImageView.frame.rcSource.top;
   ASSERT_TRUE(Xdotool("mouseup 1"));
+  ASSERT_TRUE(Settled(outside));
   EXPECT_EQ(image->rcSelection.right, 249);
   EXPECT_EQ(image->rcSelection.bottom, 179);
 }
@@ -469,26 +471,37 @@ TEST_F(ImageViewTest, PanAndFling) {
   const int x = Origin(SB_HORZ), y = Origin(SB_VERT);
   // A still right click: no pan, no fling.
   ASSERT_TRUE(Xdotool(At(ViewPoint(300, 200)) + " click 3"));
-  Pump(100);
+  ASSERT_TRUE(Settled(ViewPoint(300, 200)));
   EXPECT_FALSE(gImageView.bFling);
   EXPECT_EQ(Origin(SB_HORZ), x);
   // A pan that rests before letting go moves by the hand's way and no more.
   ASSERT_TRUE(Xdotool(At(ViewPoint(300, 200)) + " mousedown 3 sleep 0.1 " + At(ViewPoint(250, 180)) +
                       " sleep 0.1 " + At(ViewPoint(200, 150)) + " sleep 0.3 mouseup 3"));
-  Pump(200);
+  ASSERT_TRUE(Settled(ViewPoint(200, 150)));
   EXPECT_EQ(Origin(SB_HORZ), x + 100);
   EXPECT_EQ(Origin(SB_VERT), y + 50);
-  // A quick one flings on after the button is up. Posted, so that every
-  // move is its own sample with its own time (the system merges real moves
-  // that wait in the queue).
-  HWND view = GetImageViewWindow();
-  PostMessageA(view, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(300, 200));
-  for (int x : {295, 285, 270, 250}) {
-    Pump(4);
-    PostMessageA(view, WM_MOUSEMOVE, MK_RBUTTON, MAKELPARAM(x, 200));
-  }
-  PostMessageA(view, WM_RBUTTONUP, 0, MAKELPARAM(245, 200));
-  Pump(20);
+  // A quick one flings on after the button is up. The moves go in as input
+  // stamped 8 ms apart from the press's own time (the system's clock, not
+  // this process's tick count), each taken before the next (the system
+  // merges moves that wait in the queue), so that their speed is the same
+  // however slowly a loaded machine lets this test send them.
+  DWORD stamp = 0;
+  auto send = [&](DWORD button, int cx) {
+    const POINT at = ViewPoint(cx, 200);
+    const int vw = GetSystemMetrics(SM_CXVIRTUALSCREEN), vh = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = LONG(((at.x - GetSystemMetrics(SM_XVIRTUALSCREEN)) * 65535LL + (vw - 1) / 2) / (vw - 1));
+    input.mi.dy = LONG(((at.y - GetSystemMetrics(SM_YVIRTUALSCREEN)) * 65535LL + (vh - 1) / 2) / (vh - 1));
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK | button;
+    input.mi.time = stamp ? stamp += 8 : 0;
+    SendInput(1, &input, sizeof(input));
+    Pump(1);
+    if (!stamp) stamp = DWORD(GetMessageTime());
+  };
+  send(MOUSEEVENTF_RIGHTDOWN, 300);
+  for (int cx : {295, 285, 270, 250}) send(0, cx);
+  send(MOUSEEVENTF_RIGHTUP, 245);
   const int released = Origin(SB_HORZ);
   EXPECT_TRUE(gImageView.bFling);
   for (int i = 0; i < 100 && gImageView.bFling; ++i) Pump(30);
@@ -503,6 +516,7 @@ TEST_F(ImageViewTest, ThumbDragOfAWideImageReachesTheEnd) {
   const int bar = client.bottom + GetSystemMetrics(SM_CYHSCROLL) / 2;
   // To the bar's far end (further away the system puts the thumb back).
   ASSERT_TRUE(Xdotool(Drag(ViewPoint(arrow + 3, bar), ViewPoint(client.right - 2, bar))));
+  ASSERT_TRUE(Settled(ViewPoint(client.right - 2, bar)));
   EXPECT_EQ(gImageView.frame.rcSource.right, 70000);
   EXPECT_GT(Origin(SB_HORZ), 65535);
 }
@@ -519,9 +533,9 @@ TEST_F(ImageViewTest, NavigatorFromTheCornerBox) {
   const RECT client = Client(GetImageViewWindow());
   const POINT box = ViewPoint(client.right + GetSystemMetrics(SM_CXVSCROLL) / 2,
                               client.bottom + GetSystemMetrics(SM_CYHSCROLL) / 2);
-  ASSERT_TRUE(Xdotool(At(box) + " mousedown 1 sleep 0.2"));
-  HWND nav = FindWindowA(kNavigatorClass, nullptr);
-  ASSERT_TRUE(nav && IsWindowVisible(nav));
+  ASSERT_TRUE(Xdotool(At(box) + " mousedown 1"));
+  HWND nav = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (nav = FindWindowA(kNavigatorClass, nullptr)) && IsWindowVisible(nav); }));
   const double m = std::max(w, h) / (GetSystemMetrics(SM_CXSCREEN) / 6.0);
   const RECT navClient = Client(nav);
   EXPECT_EQ(navClient.right, int(w / m + 0.5));
@@ -529,7 +543,12 @@ TEST_F(ImageViewTest, NavigatorFromTheCornerBox) {
   // Moving inside it moves the frame, and the view's origin follows it.
   POINT to{60, 50};
   ClientToScreen(nav, &to);
-  ASSERT_TRUE(Xdotool(At(POINT{to.x - 3, to.y}) + " sleep 0.1 " + At(to) + " sleep 0.2"));
+  ASSERT_TRUE(Xdotool(At(POINT{to.x - 3, to.y}) + " sleep 0.1 " + At(to)));
+  ASSERT_TRUE(PumpUntil([&] {
+    POINT p;
+    GetCursorPos(&p);
+    return p.x == to.x && p.y == to.y && !GetUpdateRect(nav, nullptr, FALSE);
+  }));
   const Shot shot = ReadScreen(nav, navClient.right, navClient.bottom);
   int left = shot.width, top = shot.height;
   for (int y = 0; y < shot.height; ++y)
@@ -539,7 +558,7 @@ TEST_F(ImageViewTest, NavigatorFromTheCornerBox) {
   EXPECT_EQ(Origin(SB_HORZ), int(left * m + 0.99999));
   EXPECT_EQ(Origin(SB_VERT), int(top * m + 0.99999));
   ASSERT_TRUE(Xdotool("mouseup 1"));
-  EXPECT_FALSE(IsWindow(nav));
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(nav); }));
 }
 
 }  // namespace

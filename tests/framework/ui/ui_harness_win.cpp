@@ -6,6 +6,7 @@
 #include "framework/draw/icon_list_win.h"
 #include "framework/ui/ui_item_win.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/unix_command_win.h"
 
 #include <cstring>
 
@@ -288,26 +289,11 @@ void DestroyItem(CUIItem* item) {
 std::string TakeScreenshot(const std::string& name) {
   std::string local = TestOutputPath(name);
   DeleteFileA(local.c_str());
-  std::string host = LocalPathToHost(local);
-  std::string script = LocalPathToHost(TestSourcePath("framework/ui/screenshot.sh"));
-  std::string command = "cmd /c start /unix " + script + " " + host;
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof(startup);
-  PROCESS_INFORMATION process = {};
-  std::vector<char> line(command.begin(), command.end());
-  line.push_back('\0');
-  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                      nullptr, &startup, &process))
-    return "";
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  // Wine gives no handle of the Unix program: wait for its renamed file.
-  for (int i = 0; i < 500; ++i) {
-    if (GetFileAttributesA(local.c_str()) != INVALID_FILE_ATTRIBUTES) return host;
-    if (GetCurrentThreadId() == gApp.m_dwUiThreadId) Pump(20);
-    else Sleep(20);
-  }
-  return "";
+  std::function<void()> idle;
+  if (GetCurrentThreadId() == gApp.m_dwUiThreadId) idle = [] { Pump(20); };
+  const bool taken = RunUnixCommand("/bin/sh " + UnixArg(TestSourcePath("framework/ui/screenshot.sh")) +
+                                    " " + UnixArg(local), 30000, idle);
+  return taken ? LocalPathToHost(local) : "";
 }
 
 std::vector<WORD> DialogTemplate(const std::vector<DialogControl>& controls) {
