@@ -1,14 +1,13 @@
 // Metafiles through CRaster: drawings recorded by GDI itself (enhanced and
 // placeable Windows metafiles) decode like the same calls drawn at that
 // size, a struct-built WMF like libwmf draws it, the size rules and texts,
-// and every path many times over, so that a GDI object lost per decode
-// exhausts Wine's object table and fails.
+// and no GDI object kept by any path, counted by how many the process can
+// still make.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -240,14 +239,22 @@ TEST(WmfDecode, SizesAndTexts) {
   EXPECT_STREQ(image.GetLastError(), "Save WMF not supported");
 }
 
-// Probe, empty, cancel and success, each often enough that one GDI object
-// kept per decode would fill Wine's table of about 65,000.
+// How many more GDI objects this process can make before its table is full.
+int GdiHeadroom() {
+  std::vector<HBRUSH> made;
+  while (HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3))) made.push_back(brush);
+  for (HBRUSH brush : made) DeleteObject(brush);
+  return int(made.size());
+}
+
+// Probe, empty, cancel and success, many times each: the process can then
+// make as many GDI objects as before, so no path keeps one per decode
+// (which would exhaust the table of a program that opens many files).
 TEST(WmfDecode, EveryPathReleasesItsGdiObjects) {
-  const int runs = std::getenv("BW_WMF_RUNS") ? std::atoi(std::getenv("BW_WMF_RUNS")) : 70000;
   const std::vector<uint8_t> small = PlaceableWmf(0, 0, 12, 8, 96, WmfRecord(0x041B, {6, 9, 2, 3}));
   const std::vector<uint8_t> empty = Emf(0, 0, -1, -1, {});
   int failures = 0;
-  for (int i = 0; i < runs && failures < 5; ++i) {
+  auto everyPath = [&] {
     CRaster probe;
     probe.SetEscape(-1);
     if (!DecodeBytes(probe, small) || probe.IsValid() || probe.GetWidth() != 12) ++failures;
@@ -258,9 +265,16 @@ TEST(WmfDecode, EveryPathReleasesItsGdiObjects) {
     if (DecodeBytes(cancelled, small) || std::string(cancelled.GetLastError()) != "Cancelled") ++failures;
     CRaster decoded;
     if (!DecodeBytes(decoded, small) || decoded.GetWidth() != 12 || decoded.GetHeight() != 8) ++failures;
-    if (failures) ADD_FAILURE() << "run " << i;
-  }
+  };
+  everyPath();  // what the system makes once and keeps is made now
+  const int before = GdiHeadroom();
+  constexpr int kRuns = 200;
+  for (int i = 0; i < kRuns && failures == 0; ++i) everyPath();
   EXPECT_EQ(failures, 0);
+  const int after = GdiHeadroom();
+  EXPECT_GT(before, 1000) << "the table filled up at once";
+  // One object kept per decode would leave kRuns fewer; a few may be caches.
+  EXPECT_LT(before - after, 16) << before << " before, " << after << " after";
 }
 
 }  // namespace
