@@ -74,6 +74,13 @@ def convert_rgb(path, width, height):
     return np.frombuffer(raw, np.uint8).reshape(height, width, 3)
 
 
+def distinct_colours(rng, count):
+    """count different colours as rows of red, green and blue bytes, drawn
+    without listing all 2^24 colours first (that takes most of a second)."""
+    table = rng.choice(256 ** 3, count, replace=False)
+    return np.stack([table >> 16, (table >> 8) & 255, table & 255], axis=1).astype(np.uint8)
+
+
 def requantize(rgb, bits):
     """This library widens an n-bit field by shifting (31 -> 0xF8), other
     decoders by scaling (31 -> 0xFF). Recover each field from the other

@@ -102,9 +102,7 @@ def interlaced_twins(fx, rng):
     src = fx.path('twin_source.ppm')
     for colours in (2, 16, 256):
         for h in range(1, 10):
-            palette = rng.permutation(256 ** 3)[:colours]
-            palette = np.stack([palette >> 16, (palette >> 8) & 255, palette & 255], axis=1)
-            arr = palette[rng.integers(0, colours, (h, 13))].astype(np.uint8)
+            arr = cf.distinct_colours(rng, colours)[rng.integers(0, colours, (h, 13))]
             Image.fromarray(arr).save(src)
             for interlace in ('GIF', 'None'):
                 name = 'im_%d_h%d_%s' % (colours, h, interlace.lower())

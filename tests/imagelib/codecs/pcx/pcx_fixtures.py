@@ -23,9 +23,7 @@ def write_meta(fx, name, bpp):
 
 
 def palette_picture(rng, h, w, colours):
-    table = rng.permutation(256 ** 3)[:colours]
-    table = np.stack([table >> 16, (table >> 8) & 255, table & 255], axis=1).astype(np.uint8)
-    return table[rng.integers(0, colours, (h, w))]
+    return cf.distinct_colours(rng, colours)[rng.integers(0, colours, (h, w))]
 
 
 def add_checked(fx, name, path, picture, bpp, reader='ImageMagick'):

@@ -34,9 +34,7 @@ def source_pixels(rng, color_type, depth, h, w):
         grey = rng.integers(0, top + 1, (h, w)) * (255 // top)
         arr = grey if color_type == 0 else np.dstack([grey, rng.integers(0, 256, (h, w))])
     elif color_type == 3:
-        palette = rng.permutation(256 ** 3)[:1 << depth]
-        palette = np.stack([palette >> 16, (palette >> 8) & 255, palette & 255], axis=1)
-        arr = palette[rng.integers(0, 1 << depth, (h, w))]
+        arr = cf.distinct_colours(rng, 1 << depth)[rng.integers(0, 1 << depth, (h, w))]
     else:
         arr = rng.integers(0, 256, (h, w, 3 if color_type == 2 else 4))
     if depth == 16:

@@ -39,9 +39,7 @@ def add(fx, name, file_name, w, h, bpp, bits=None):
 
 
 def palette_picture(rng, h, w, colours):
-    table = rng.permutation(256 ** 3)[:colours]
-    table = np.stack([table >> 16, (table >> 8) & 255, table & 255], axis=1).astype(np.uint8)
-    return table[rng.integers(0, colours, (h, w))]
+    return cf.distinct_colours(rng, colours)[rng.integers(0, colours, (h, w))]
 
 
 def runny(rng, h, w, colours):
