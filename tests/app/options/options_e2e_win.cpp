@@ -217,12 +217,9 @@ class OptionsE2E : public ::testing::Test {
     return dialog;
   }
 
-  // The X window takes the dialog's title a moment after Windows does.
-  void Focus(std::string title) {
-    for (char& c : title)
-      if (c == ' ') c = '.';
-    EXPECT_TRUE(WaitFor(
-        [&] { return Xdotool("search --onlyvisible --name ^" + title + "$ windowfocus"); }, 10000))
+  // The dialog of the program with that title takes the X focus.
+  void Focus(const std::string& title) {
+    EXPECT_TRUE(RunXdotoolFocused(FindAppWindow("#32770", app_.dwProcessId, title.c_str()), ""))
         << title << " took no X focus";
   }
 
@@ -526,7 +523,9 @@ TEST_F(OptionsE2E, HotkeysRunProfilesAndProgramOptionsRefuseAndCancel) {
   EXPECT_TRUE(HotkeyTaken(MOD_CONTROL | MOD_SHIFT, VK_F10));
   EXPECT_TRUE(HotkeyTaken(MOD_CONTROL | MOD_ALT, 'K'));
   const auto shot = [&](const char* keys, const std::vector<std::string>& want) {
-    ASSERT_TRUE(Xdotool("mousemove " + CentreText(kHolder) + " sleep 0.2 key " + keys));
+    // Hotkeys go in through the holder window, which takes the X focus first.
+    ASSERT_TRUE(RunXdotoolFocused(FindWindowA("BlockPatternWindow", "holder"),
+                                  "mousemove " + CentreText(kHolder) + " key " + keys));
     // A save passes through a temporary file: the names settle.
     EXPECT_TRUE(WaitFor([&] { return ListFiles(shots) == want; }, 15000))
         << keys << ": " << ListFiles(shots).size() << " files";

@@ -616,7 +616,8 @@ class CRedSquare {
       while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
       DestroyWindow(window_);
     });
-    while (!ready_) Sleep(10);
+    // Painted before its colour is picked from the screen.
+    WaitFor([&] { return ready_ && !GetUpdateRect(window_, nullptr, FALSE); }, 10000);
   }
   ~CRedSquare() {
     PostThreadMessageA(threadId_, WM_QUIT, 0, 0);
@@ -657,7 +658,7 @@ TEST_F(OptionsPages, ColourWellsPickTheScreenAndSwitchToNone) {
             "mousemove %ld %ld mousedown 1 mousemove %ld %ld mousemove %ld %ld sleep 0.3 mouseup 1 "
             "mousemove %ld %ld click 3",
             from.x, from.y, from.x + 40, from.y, to.x, to.y, none.x, none.y);
-        EXPECT_TRUE(Xdotool(drag));
+        EXPECT_TRUE(RunXdotool(drag));
         EXPECT_TRUE(
             WaitFor([&] { return GetWindowLongPtrA(background, GWLP_USERDATA) >> 24 == 1; }, 2000));
         EXPECT_EQ(0xFFFF0000u, uint32_t(GetWindowLongPtrA(well, GWLP_USERDATA)));
