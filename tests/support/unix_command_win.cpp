@@ -65,15 +65,19 @@ bool RunXdotoolFocused(HWND window, const std::string& chain,
                        const std::function<void()>& idle) {
   HWND top = GetAncestor(window, GA_ROOT);
   if (!top) top = window;
-  // Wine's X11 driver names each top-level window's X window in this property.
-  const auto id = reinterpret_cast<uintptr_t>(GetPropA(top, "__wine_x11_whole_window"));
-  if (!id) {
-    fprintf(stderr, "window %p has no X window to focus\n", static_cast<void*>(top));
-    return false;
-  }
-  const std::string command = "/usr/bin/xdotool windowfocus --sync " + std::to_string(id) + " " + chain;
+  // Wine's X11 driver names each top-level window's X window in this
+  // property; it makes a new one when a window changes its kind.
+  auto command = [&] {
+    const auto id = reinterpret_cast<uintptr_t>(GetPropA(top, "__wine_x11_whole_window"));
+    return "/usr/bin/xdotool windowfocus --sync " + std::to_string(id) + " " + chain;
+  };
   bool done = false;
-  WaitFor([&] { return IsWindowVisible(top) && (done = RunUnixCommand(command, 30000, idle, true)); },
-          10000, idle);
-  return done || RunUnixCommand(command, 30000, idle);
+  WaitFor([&] {
+    return IsWindowVisible(top) && !IsIconic(top) &&
+           (done = RunUnixCommand(command(), 30000, idle, true));
+  }, 10000, idle);
+  if (!done)
+    fprintf(stderr, "window %p: visible %d, minimized %d\n", static_cast<void*>(top),
+            IsWindowVisible(top), IsIconic(top));
+  return done || RunUnixCommand(command(), 30000, idle);
 }

@@ -321,7 +321,7 @@ TEST_F(MainWindowE2E, CaptureEditUndoSaveCopyAndPasteAsAUserWould) {
   EXPECT_EQ((std::set<std::string>{"Menu Bar", "Toolbar", "Draw Bar", "Info Bar"}), names);
 
   // Print Screen over any window opens the overlay; the drag becomes the image.
-  ASSERT_TRUE(RunXdotoolFocused(main, "mousemove 1500 900 key Print"));
+  ASSERT_TRUE(RunXdotoolFocused(pattern.Window(), "mousemove 1500 900 key Print"));
   ASSERT_TRUE(WaitForOverlay()) << "no overlay after Print";
   ASSERT_TRUE(RunXdotool("mousemove 500 300 mousedown 1 mousemove 600 350 mousemove 700 420 "
                       "sleep 0.1 mouseup 1"));
@@ -405,9 +405,9 @@ TEST_F(MainWindowE2E, TrayHotkeysAndTheBusyRule) {
   EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(main); }, 3000)) << "tray click did not hide";
   PostMessageA(main, kTrayNotify, 0, WM_LBUTTONUP);
   EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(main) != 0; }, 3000)) << "tray click did not show";
-  // Alt+Print Screen shows a hidden window. A hidden window holds no X
-  // focus: the hotkey goes through the pattern's window, as a user's would
-  // through whatever window they are in.
+  // Alt+Print Screen shows a hidden window. Hotkeys go in through the
+  // pattern's window, as a user's would through whatever window they are in
+  // (a hidden window holds no X focus).
   Command(3450);
   ASSERT_FALSE(IsWindowVisible(main)) << "Hide did not hide";
   ASSERT_TRUE(RunXdotoolFocused(pattern.Window(), "mousemove 1500 900 key alt+Print"));
@@ -427,7 +427,7 @@ TEST_F(MainWindowE2E, TrayHotkeysAndTheBusyRule) {
   PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
   ASSERT_TRUE(WaitFor([&] { return FindBox(app_.dwProcessId) == nullptr; }, 5000));
   // Afterwards Print Screen works again.
-  ASSERT_TRUE(RunXdotoolFocused(main, "mousemove 1500 900 key Print"));
+  ASSERT_TRUE(RunXdotoolFocused(pattern.Window(), "mousemove 1500 900 key Print"));
   EXPECT_TRUE(WaitForOverlay()) << "Print after the dialog";
   if (HWND overlay = Overlay()) PostMessageA(overlay, WM_KEYDOWN, VK_ESCAPE, 0);
   ASSERT_TRUE(WaitFor([&] { return Overlay() == nullptr; }, 5000));
