@@ -28,8 +28,12 @@ CNetTestServer::CNetTestServer() {
     return;
   }
   std::ifstream in(HostPathToLocal(path));
-  std::string key, value;
-  while (in >> key >> value) m_values.emplace_back(key, value);
+  // "key value" lines; a value (a path) may hold blanks.
+  std::string line;
+  while (std::getline(in, line)) {
+    const size_t blank = line.find(' ');
+    if (blank != std::string::npos) m_values.emplace_back(line.substr(0, blank), line.substr(blank + 1));
+  }
   m_ok = Port("plain") > 0;
   if (!m_ok) m_why = std::string("no ports in ") + path;
 }

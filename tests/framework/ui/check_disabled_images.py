@@ -38,7 +38,8 @@ def main():
     checked = 0
     looks = []
     for line in filter(None, lines):
-        fields = line.split()
+        # The screenshot's path (it may hold blanks), then ten numbers.
+        fields = line.rsplit(None, 10)
         shot = Image.open(fields[0]).convert('RGB')
         left, top, right, bottom = map(int, fields[1:5])
         light, dark = tuple(map(int, fields[5:8])), tuple(map(int, fields[8:11]))
