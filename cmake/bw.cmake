@@ -36,8 +36,10 @@ endfunction()
 #              [WINDOWS_ONLY] [GUI] [SERIAL] [DUAL_MONITOR] [TIMEOUT <s>])
 # One test executable per module folder, one CTest entry per executable.
 # Portable tests build in both trees (label native or wine); WINDOWS_ONLY ones
-# only in the Windows tree. GUI tests get the label gui; SERIAL takes the
-# display lock (input injection); DUAL_MONITOR runs on the two-monitor display.
+# only in the Windows tree. GUI tests get the label gui; SERIAL takes a
+# display lane (input injection: a screen and a Wine prefix of its own while
+# it runs, scripts/test.sh); DUAL_MONITOR runs on the two-monitor display,
+# one such test at a time.
 function(bw_add_gtest)
   cmake_parse_arguments(T "WINDOWS_ONLY;GUI;SERIAL;DUAL_MONITOR" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(BW_NATIVE AND T_WINDOWS_ONLY)
@@ -64,8 +66,10 @@ function(bw_add_gtest)
   endif()
   set_tests_properties(${T_NAME} PROPERTIES LABELS "${labels}" TIMEOUT ${T_TIMEOUT}
                        ENVIRONMENT "${env}")
-  if(T_SERIAL)
-    set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK display)
+  if(T_DUAL_MONITOR)
+    set_tests_properties(${T_NAME} PROPERTIES RESOURCE_GROUPS "dual:1")
+  elseif(T_SERIAL)
+    set_tests_properties(${T_NAME} PROPERTIES RESOURCE_GROUPS "display:1")
   endif()
 endfunction()
 

@@ -25,11 +25,12 @@ trap bw_cleanup EXIT
 summaries=()
 passed=0 failed=0 status=0
 
-run_ctest() {  # label, folder
+run_ctest() {  # label, folder, then further ctest options
   local label=$1 dir=$2 log
+  shift 2
   log=$dir/ctest-run.log
   set +e
-  ctest --test-dir "$dir" -j "$BW_JOBS" --output-on-failure --no-tests=error \
+  ctest --test-dir "$dir" -j "$BW_JOBS" --output-on-failure --no-tests=error "$@" \
     "${ctest_args[@]}" 2>&1 | tee "$log"
   local rc=${PIPESTATUS[0]}
   set -e
@@ -58,11 +59,27 @@ fi
 if ((run_win)); then
   bw_wine_env
   RUN=$BW_BUILD_DIR/run
-  bw_new_prefix "$RUN/wine" || bw_die "could not create a Wine prefix"
-  export WINEPREFIX=$RUN/wine/prefix HOME=$RUN/wine/home
+  # Lane 0, a virtual screen and a Wine prefix, serves the tests that neither
+  # take the input nor change what the system shows. The display tests
+  # (input, screen, clipboard, hotkeys, the screen's DPI) run in lanes 1 to
+  # BW_DISPLAY_LANES, each a screen and a prefix of its own, one test at a
+  # time per lane (CTest's resource "display"), so that several run at once
+  # and none meets another's windows, keys or settings.
+  lanes=${BW_DISPLAY_LANES:-3}
+  slots=()
+  for ((i = 0; i <= lanes; i++)); do
+    dir=$RUN/wine
+    ((i == 0)) || dir=$RUN/wine-lane$i
+    bw_new_prefix "$dir" || bw_die "could not create a Wine prefix"
+    bw_start_xvfb display || bw_die "Xvfb did not start"
+    export "BW_LANE_${i}_DISPLAY=$display" "BW_LANE_${i}_PREFIX=$dir/prefix"
+    ((i == 0)) || slots+=("{\"id\": \"$i\", \"slots\": 1}")
+  done
+  # The two-monitor display is one more such resource ("dual"), with one slot.
+  printf '{"version": {"major": 1, "minor": 0}, "local": [{"display": [%s], %s}]}\n' \
+    "$(IFS=,; echo "${slots[*]}")" '"dual": [{"id": "0", "slots": 1}]' >"$RUN/resources.json"
+  export WINEPREFIX=$BW_LANE_0_PREFIX HOME=$RUN/wine/home DISPLAY=$BW_LANE_0_DISPLAY
   export XDG_DATA_HOME=$HOME/.local/share XDG_CONFIG_HOME=$HOME/.config XDG_CACHE_HOME=$HOME/.cache
-  bw_start_xvfb DISPLAY || bw_die "Xvfb did not start"
-  export DISPLAY
   if bw_start_dual_display BW_DUAL_DISPLAY; then
     bw_new_prefix "$RUN/wine-dual" || bw_die "could not create a Wine prefix"
     export BW_DUAL_DISPLAY BW_DUAL_PREFIX=$RUN/wine-dual/prefix
@@ -79,11 +96,13 @@ if ((run_win)); then
     "$BW_WINESERVER" -p >/dev/null 2>&1 || true
     "$BW_WINE" cmd /c exit >/dev/null 2>&1 || true
   }
-  start_wine
+  for ((i = 0; i <= lanes; i++)); do
+    ( CTEST_RESOURCE_GROUP_0_DISPLAY=id:$i bw_use_lane; start_wine )
+  done
   if [ -n "${BW_DUAL_DISPLAY:-}" ]; then
     ( export DISPLAY=$BW_DUAL_DISPLAY WINEPREFIX=$BW_DUAL_PREFIX; start_wine )
   fi
-  run_ctest wine "$BW_BUILD_DIR/win"
+  run_ctest wine "$BW_BUILD_DIR/win" --resource-spec-file "$RUN/resources.json"
 fi
 
 echo

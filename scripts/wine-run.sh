@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # CTest's emulator for the Windows tree: runs one test executable under wine64
-# in the run's own prefix and display (set up by scripts/test.sh). Executables
-# declared DUAL_MONITOR get the two-monitor display and its own prefix.
+# in the run's own prefix and display (set up by scripts/test.sh). A display
+# test runs in the lane CTest gave it, with that lane's screen and prefix;
+# executables declared DUAL_MONITOR get the two-monitor display and its own
+# prefix.
 if [ -z "${WINEPREFIX:-}" ] || [ -z "${DISPLAY:-}" ]; then
   echo "wine-run.sh: no WINEPREFIX/DISPLAY; run the tests through scripts/test.sh" >&2
   exit 2
 fi
+source "$(dirname "$0")/lib/wine-env.sh"
+bw_use_lane
 if [ "${BW_DISPLAY_KIND:-}" = dual ]; then
   if [ -n "${BW_DUAL_DISPLAY:-}" ]; then
     export DISPLAY=$BW_DUAL_DISPLAY WINEPREFIX=$BW_DUAL_PREFIX

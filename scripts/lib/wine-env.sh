@@ -136,6 +136,18 @@ bw_new_prefix() {
   BW_STARTED_PREFIXES+=("$dir/prefix")
 }
 
+# bw_use_lane: in a display test that CTest gave a lane (its resource
+# "display", see scripts/test.sh), that lane's screen and Wine prefix.
+bw_use_lane() {
+  local group=${CTEST_RESOURCE_GROUP_0_DISPLAY:-} id display prefix
+  [ -n "$group" ] || return 0
+  id=${group#id:}
+  id=${id%%,*}
+  display=BW_LANE_${id}_DISPLAY prefix=BW_LANE_${id}_PREFIX
+  [ -n "${!display:-}" ] || return 0
+  export DISPLAY=${!display} WINEPREFIX=${!prefix}
+}
+
 bw_cleanup() {
   local p pid
   for p in "${BW_STARTED_PREFIXES[@]}"; do

@@ -6,6 +6,7 @@ set -euo pipefail
 source "$(dirname "$0")/../../scripts/lib/common.sh"
 source "$BW_ROOT/scripts/lib/wine-env.sh"
 driver=$1; shift
+bw_use_lane
 work=${BW_TEST_OUT:?}.wine
 bw_new_prefix "$work" || bw_die "could not create the test prefix"
 export WINEPREFIX=$work/prefix HOME=$work/home
