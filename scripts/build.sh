@@ -13,13 +13,13 @@ for a in "$@"; do
   esac
 done
 
-((want_win)) || export BW_NATIVE_ONLY=1
 # One build at a time into a build folder (two runs at once would write the
 # same files): a second caller waits, then finds little left to do.
 mkdir -p "$BW_BUILD_DIR"
 exec 8>"$BW_BUILD_DIR/.build.lock"
 flock 8
-[ -n "${BW_SKIP_SETUP:-}" ] || "$BW_ROOT/scripts/setup.sh"
+# The packages; the MinGW libraries come below, with the Windows tree.
+[ -n "${BW_SKIP_SETUP:-}" ] || BW_NATIVE_ONLY=1 "$BW_ROOT/scripts/setup.sh"
 
 configure() {  # folder, then cmake options
   local dir=$1; shift
@@ -30,13 +30,30 @@ configure() {  # folder, then cmake options
   fi
 }
 
-if ((want_win)); then
-  deps=$("$BW_ROOT/scripts/setup-deps.sh")
-  configure "$BW_BUILD_DIR/win" -DCMAKE_TOOLCHAIN_FILE="$BW_ROOT/cmake/toolchain-mingw64.cmake" \
-    -DBW_DEPS_DIR="$deps" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-  cmake --build "$BW_BUILD_DIR/win" -j "$BW_JOBS"
-fi
-if ((want_native)); then
-  configure "$BW_BUILD_DIR/native" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+build_native() {
+  configure "$BW_BUILD_DIR/native" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ &&
   cmake --build "$BW_BUILD_DIR/native" -j "$BW_JOBS"
+}
+
+if ((want_win)); then
+  native=
+  if ((want_native)); then
+    # The native tree needs none of the MinGW libraries, whose first build
+    # takes minutes with cores to spare: it builds meanwhile, and its output
+    # follows the Windows tree's.
+    build_native >"$BW_BUILD_DIR/native.build.log" 2>&1 &
+    native=$!
+  fi
+  status=0
+  { deps=$("$BW_ROOT/scripts/setup-deps.sh") &&
+    configure "$BW_BUILD_DIR/win" -DCMAKE_TOOLCHAIN_FILE="$BW_ROOT/cmake/toolchain-mingw64.cmake" \
+      -DBW_DEPS_DIR="$deps" -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
+    cmake --build "$BW_BUILD_DIR/win" -j "$BW_JOBS"; } || status=$?
+  if [ -n "$native" ]; then
+    wait "$native" || ((status)) || status=1
+    cat "$BW_BUILD_DIR/native.build.log"
+  fi
+  exit "$status"
+elif ((want_native)); then
+  build_native
 fi
