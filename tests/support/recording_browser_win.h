@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 class CRecordingBrowser {
  public:
@@ -15,8 +16,11 @@ class CRecordingBrowser {
     if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Wine\\WineBrowser", 0, nullptr, 0,
                         KEY_ALL_ACCESS, nullptr, &m_key, nullptr) != ERROR_SUCCESS)
       return;
-    m_ok = RegSetValueExA(m_key, "Browsers", 0, REG_SZ, reinterpret_cast<const BYTE*>(script),
-                          DWORD(strlen(script) + 1)) == ERROR_SUCCESS;
+    // Quoted: Wine splits each browser's entry into words, and the path may
+    // hold blanks.
+    const std::string quoted = "\"" + std::string(script) + "\"";
+    m_ok = RegSetValueExA(m_key, "Browsers", 0, REG_SZ, reinterpret_cast<const BYTE*>(quoted.c_str()),
+                          DWORD(quoted.size() + 1)) == ERROR_SUCCESS;
   }
   ~CRecordingBrowser() {
     if (!m_key) return;

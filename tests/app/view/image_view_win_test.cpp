@@ -497,9 +497,13 @@ TEST_F(ImageViewTest, PanAndFling) {
     input.mi.time = stamp ? stamp += 8 : 0;
     SendInput(1, &input, sizeof(input));
     Pump(1);
-    if (!stamp) stamp = DWORD(GetMessageTime());
   };
   send(MOUSEEVENTF_RIGHTDOWN, 300);
+  // The press's own time, or that of the move the system sends when the view
+  // takes the mouse, whichever the pan took in last.
+  ASSERT_TRUE(PumpUntil([] { return gImageView.bPanning != 0; }));
+  Pump(1);
+  stamp = gImageView.panSamples.count ? gImageView.panSamples.samples[0].tick : DWORD(GetMessageTime());
   for (int cx : {295, 285, 270, 250}) send(0, cx);
   send(MOUSEEVENTF_RIGHTUP, 245);
   const int released = Origin(SB_HORZ);

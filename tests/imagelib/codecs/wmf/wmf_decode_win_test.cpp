@@ -253,18 +253,23 @@ int GdiHeadroom() {
 TEST(WmfDecode, EveryPathReleasesItsGdiObjects) {
   const std::vector<uint8_t> small = PlaceableWmf(0, 0, 12, 8, 96, WmfRecord(0x041B, {6, 9, 2, 3}));
   const std::vector<uint8_t> empty = Emf(0, 0, -1, -1, {});
+  // The size at this process's DPI (12 x 8 at 96).
+  CRaster first;
+  ASSERT_TRUE(DecodeBytes(first, small)) << first.GetLastError();
+  const int width = first.GetWidth(), height = first.GetHeight();
   int failures = 0;
   auto everyPath = [&] {
     CRaster probe;
     probe.SetEscape(-1);
-    if (!DecodeBytes(probe, small) || probe.IsValid() || probe.GetWidth() != 12) ++failures;
+    if (!DecodeBytes(probe, small) || probe.IsValid() || probe.GetWidth() != width) ++failures;
     CRaster nothing;
     if (DecodeBytes(nothing, empty) || std::string(nothing.GetLastError()) != "empty WMF") ++failures;
     CRaster cancelled;
     cancelled.SetEscape(1);
     if (DecodeBytes(cancelled, small) || std::string(cancelled.GetLastError()) != "Cancelled") ++failures;
     CRaster decoded;
-    if (!DecodeBytes(decoded, small) || decoded.GetWidth() != 12 || decoded.GetHeight() != 8) ++failures;
+    if (!DecodeBytes(decoded, small) || decoded.GetWidth() != width || decoded.GetHeight() != height)
+      ++failures;
   };
   everyPath();  // what the system makes once and keeps is made now
   const int before = GdiHeadroom();
