@@ -198,9 +198,7 @@ class ImageDialogsE2E : public ::testing::Test {
   void Command(int id) { PostMessageA(main_, kItemNotify, WPARAM(id), 0); }
 
   // Keys to the main window, which takes the X focus first.
-  void Keys(const std::string& keys) {
-    ASSERT_TRUE(Xdotool("search --onlyvisible --name ^Brightwarden windowfocus --sync key " + keys));
-  }
+  void Keys(const std::string& keys) { ASSERT_TRUE(PressKeys(main_, keys)); }
 
   // Ctrl+C in the main window, and the CF_DIB a second process reads.
   std::vector<uint8_t> CopyImage() {
@@ -246,8 +244,8 @@ class ImageDialogsE2E : public ::testing::Test {
   }
   // Clicks into a field and types over its text.
   void Type(HWND parent, int id, const std::string& text) {
-    ASSERT_TRUE(Xdotool("mousemove " + CentreText(ScreenRect(GetDlgItem(parent, id))) +
-                        " click 1 key End shift+Home " + Typing(text)));
+    ASSERT_TRUE(RunXdotoolFocused(parent, "mousemove " + CentreText(ScreenRect(GetDlgItem(parent, id))) +
+                                              " click 1 key End shift+Home " + Typing(text)));
   }
   // xdotool's words for typing text, as keys (a "type" would swallow every
   // word after it).
@@ -325,9 +323,9 @@ TEST_F(ImageDialogsE2E, AdjustColorsPreviewsLiveAndKeepsOneStateAboveTheOriginal
   // Three quick changes and OK at once: the values OK stores are applied.
   const RECT b = ScreenRect(GetDlgItem(page, 1120)), c = ScreenRect(GetDlgItem(page, 1124)),
              g = ScreenRect(GetDlgItem(page, 1125));
-  ASSERT_TRUE(Xdotool("mousemove " + CentreText(b) + " click 1 key End shift+Home key 3 5 "
-                      "mousemove " + CentreText(c) + " click 1 key End shift+Home key 2 0 "
-                      "mousemove " + CentreText(g) + " click 1 key End shift+Home key 1 5 key Return"));
+  ASSERT_TRUE(RunXdotoolFocused(dialog, "mousemove " + CentreText(b) + " click 1 key End shift+Home key 3 5 "
+                                 "mousemove " + CentreText(c) + " click 1 key End shift+Home key 2 0 "
+                                 "mousemove " + CentreText(g) + " click 1 key End shift+Home key 1 5 key Return"));
   ASSERT_TRUE(WaitClosed(dialog));
   const std::vector<uint8_t> adjusted = CopyImage();
   EXPECT_NE(adjusted, original);
@@ -568,7 +566,7 @@ TEST_F(ImageDialogsE2E, ResizeByPercentAndUnitsThenRotateByAnAngle) {
   HWND save = nullptr;
   ASSERT_TRUE(WaitFor([&] { return (save = FindBox(app_.dwProcessId)) && GetDlgItem(save, 1148); }, 10000));
   SetDlgItemTextA(save, 1148, saved.c_str());
-  ASSERT_TRUE(Xdotool("key Return"));
+  ASSERT_TRUE(PressKeys(save, "Return"));
   ASSERT_TRUE(WaitFor([&] { return FileExists(saved) && !IsWindow(save); }, 10000)) << "nothing saved";
   EXPECT_TRUE(Oracle("size " + Host(saved) + " 400 300"));
 
@@ -577,9 +575,10 @@ TEST_F(ImageDialogsE2E, ResizeByPercentAndUnitsThenRotateByAnAngle) {
   dialog = WaitDialog("Resize Image");
   page = Page(dialog);
   // The unit list after the width field, chosen with the keyboard.
-  ASSERT_TRUE(Xdotool("mousemove " + CentreText(ScreenRect(GetDlgItem(page, 1138))) + " click 1 key Tab Up"));
+  ASSERT_TRUE(RunXdotoolFocused(dialog, "mousemove " + CentreText(ScreenRect(GetDlgItem(page, 1138))) +
+                                             " click 1 key Tab Up"));
   EXPECT_TRUE(WaitFor([&] { return Text(page, 1138) == "10.583"; }, 5000)) << Text(page, 1138);
-  ASSERT_TRUE(Xdotool("key Up"));
+  ASSERT_TRUE(PressKeys(dialog, "Up"));
   EXPECT_TRUE(WaitFor([&] { return Text(page, 1138) == "400"; }, 5000)) << Text(page, 1138);
   EXPECT_EQ(Text(page, 1137), "300");
   Click(dialog, IDCANCEL);

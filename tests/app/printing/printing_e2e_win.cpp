@@ -196,7 +196,7 @@ TEST_F(PrintingE2E, DraggedSelectionPrintsThroughTheSystemProfile) {
   // own thread: nothing else happens before the button changes.
   ASSERT_TRUE(WaitFor([&] { return ButtonPixels(program_.Main(), kPrintButton) != disabled; }, 10000))
       << "Print stayed disabled";
-  ASSERT_TRUE(RunXdotoolFocused(main_, ""));
+  ASSERT_TRUE(RunXdotoolFocused(program_.Main(), ""));
   POINT origin = {};
   ASSERT_TRUE(WaitFor([&] { return FindOnScreen(0xC81E1E, &origin); }, 5000))
       << "the image is not on the screen";
@@ -205,7 +205,7 @@ TEST_F(PrintingE2E, DraggedSelectionPrintsThroughTheSystemProfile) {
   const std::string from = std::to_string(origin.x + 100) + " " + std::to_string(origin.y + 10);
   const std::string to = std::to_string(origin.x + 199) + " " + std::to_string(origin.y + 159);
   ASSERT_TRUE(RunXdotool("mousemove " + from + " mousedown 1 mousemove " + to + " sleep 0.2 mouseup 1"));
-  ASSERT_TRUE(PressKeys(main_, "ctrl+p"));
+  ASSERT_TRUE(PressKeys(program_.Main(), "ctrl+p"));
   TakeJob("selection.ps");
   program_.Quit();
   ProfileRecord stored;

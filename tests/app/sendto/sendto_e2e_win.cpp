@@ -256,7 +256,7 @@ TEST_F(SendToE2E, SendToItemReceivesTheFileAsADrop) {
   char text[512] = {};
   GetWindowTextA(program_.Main(), text, sizeof(text));
   ASSERT_EQ(title, text);
-  ASSERT_TRUE(Xdotool("search --onlyvisible --name ^Brightwarden windowfocus --sync key ctrl+t"));
+  ASSERT_TRUE(PressKeys(program_.Main(), "ctrl+t"));
   ASSERT_TRUE(WaitFor([&] { return ReadFileText(log).find("drop ") != std::string::npos; }, 10000));
   const std::vector<std::string> lines = Lines(ReadFileText(log));
   ASSERT_EQ(2u, lines.size());
@@ -305,7 +305,7 @@ TEST_F(SendToE2E, EscapeOnTheDestinationPopupSendsNothing) {
   const DWORD process = program_.Process().dwProcessId;
   program_.Execute("Ask", [&] { return FindAppPopup(process) != nullptr; });
   ASSERT_NE(nullptr, FindAppPopup(process)) << "no destination popup";
-  ASSERT_TRUE(Xdotool("search --onlyvisible --name ^Brightwarden windowfocus --sync key Escape"));
+  ASSERT_TRUE(PressKeys(program_.Main(), "Escape"));
   EXPECT_TRUE(WaitFor([&] { return FindAppPopup(process) == nullptr; }, 5000)) << "the popup stayed";
   ASSERT_TRUE(WaitFor([&] { return ListFiles(root_ + "\\ticks").size() == 1; }, 10000))
       << "the run did not go on";
