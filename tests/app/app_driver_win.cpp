@@ -172,6 +172,20 @@ HWND WaitForAppWindow(const char* className, DWORD processId, DWORD milliseconds
   }
 }
 
+bool ProgramBusy(HWND main) {
+  HWND busy = FindWindowExA(main, nullptr, "ORVBusy", nullptr);
+  return busy && IsWindowVisible(busy);
+}
+
+bool WaitProgramIdle(HWND main, DWORD milliseconds) {
+  // A round trip first: the program takes a sent message only where it pumps
+  // messages, so an operation that input already started (a dialog's OK) has
+  // raised its busy state by the time this returns.
+  DWORD_PTR result = 0;
+  SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_NORMAL, milliseconds, &result);
+  return WaitFor([&] { return !ProgramBusy(main); }, milliseconds);
+}
+
 HWND FindBox(DWORD processId) {
   HWND box = FindAppWindow("#32770", processId);
   return box && IsWindowVisible(box) ? box : nullptr;

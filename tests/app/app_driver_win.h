@@ -43,6 +43,12 @@ bool SuspendApp(const AppProcess& app, bool suspend);
 HWND FindAppWindow(const char* className, DWORD processId, const char* title = nullptr);
 HWND WaitForAppWindow(const char* className, DWORD processId, DWORD milliseconds,
                       const char* title = nullptr);
+// The program drops keys and commands while an operation (or a dialog of
+// its own) runs, with its busy overlay ("ORVBusy") over the main window:
+// input that must act waits until it has gone.
+bool ProgramBusy(HWND main);
+bool WaitProgramIdle(HWND main, DWORD milliseconds = 15000);
+
 // A message box (#32770) of the process, its heading and text joined by
 // "\n", and pressing its OK button.
 HWND FindBox(DWORD processId);

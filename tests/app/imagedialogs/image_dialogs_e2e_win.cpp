@@ -195,10 +195,16 @@ class ImageDialogsE2E : public ::testing::Test {
   }
 
   // What a menu entry or a pane click sends the main window.
-  void Command(int id) { PostMessageA(main_, kItemNotify, WPARAM(id), 0); }
+  void Command(int id) {
+    ASSERT_TRUE(WaitProgramIdle(main_)) << "still busy before " << id;
+    PostMessageA(main_, kItemNotify, WPARAM(id), 0);
+  }
 
   // Keys to the main window, which takes the X focus first.
-  void Keys(const std::string& keys) { ASSERT_TRUE(PressKeys(main_, keys)); }
+  void Keys(const std::string& keys) {
+    ASSERT_TRUE(WaitProgramIdle(main_)) << "still busy before " << keys;
+    ASSERT_TRUE(PressKeys(main_, keys));
+  }
 
   // Ctrl+C in the main window, and the CF_DIB a second process reads.
   std::vector<uint8_t> CopyImage() {

@@ -254,11 +254,10 @@ class MainWindowE2E : public ::testing::Test {
     return main_;
   }
 
-  // Keys go to the main window, which takes the X focus first. The program
-  // drops keys and commands while an operation runs (a copy still ends
-  // after the clipboard shows it): they wait until it is idle.
+  // Keys go to the main window, which takes the X focus first, once the
+  // program is idle (a copy still runs after the clipboard shows it).
   void Keys(const std::string& keys) {
-    ASSERT_TRUE(WaitFor([&] { return !Busy(); }, 10000)) << "still busy before " << keys;
+    ASSERT_TRUE(WaitProgramIdle(main_)) << "still busy before " << keys;
     ASSERT_TRUE(PressKeys(main_, keys));
   }
 
@@ -278,15 +277,11 @@ class MainWindowE2E : public ::testing::Test {
   // A command as a click sends it; sent, not posted, so that it has ended
   // (an image operation included) when this returns.
   void Command(WPARAM id) {
-    ASSERT_TRUE(WaitFor([&] { return !Busy(); }, 10000)) << "still busy before " << id;
+    ASSERT_TRUE(WaitProgramIdle(main_)) << "still busy before " << id;
     DWORD_PTR result = 0;
     ASSERT_TRUE(SendMessageTimeoutA(main_, kItemNotify, id, 0, SMTO_NORMAL, 30000, &result)) << id;
   }
 
-  bool Busy() {
-    HWND busy = FindWindowExA(main_, nullptr, "ORVBusy", nullptr);
-    return busy && IsWindowVisible(busy);
-  }
 
   AppProcess app_;
   HWND main_ = nullptr;
@@ -509,7 +504,7 @@ TEST_F(MainWindowE2E, QuitDuringAnOperationEndsItAndTheProgram) {
   ASSERT_TRUE(WaitFor([&] { return EndsWith(Title(main), "big.bmp"); }, 20000)) << Title(main);
   for (WPARAM operation : {WPARAM(3224), WPARAM(3220)}) {
     PostMessageA(main, kItemNotify, operation, 0);
-    ASSERT_TRUE(WaitFor([&] { return Busy(); }, 10000)) << "operation " << operation;
+    ASSERT_TRUE(WaitFor([&] { return ProgramBusy(main); }, 10000)) << "operation " << operation;
     AppProcess quit = StartApp("-QUIT");
     EXPECT_EQ(0, WaitExit(&quit, 10000));
     // The image changed: the quit asks first, while the operation runs on.

@@ -205,6 +205,7 @@ TEST_F(PrintingE2E, DraggedSelectionPrintsThroughTheSystemProfile) {
   const std::string from = std::to_string(origin.x + 100) + " " + std::to_string(origin.y + 10);
   const std::string to = std::to_string(origin.x + 199) + " " + std::to_string(origin.y + 159);
   ASSERT_TRUE(RunXdotool("mousemove " + from + " mousedown 1 mousemove " + to + " sleep 0.2 mouseup 1"));
+  ASSERT_TRUE(WaitProgramIdle(program_.Main()));
   ASSERT_TRUE(PressKeys(program_.Main(), "ctrl+p"));
   TakeJob("selection.ps");
   program_.Quit();

@@ -256,6 +256,7 @@ TEST_F(SendToE2E, SendToItemReceivesTheFileAsADrop) {
   char text[512] = {};
   GetWindowTextA(program_.Main(), text, sizeof(text));
   ASSERT_EQ(title, text);
+  ASSERT_TRUE(WaitProgramIdle(program_.Main()));
   ASSERT_TRUE(PressKeys(program_.Main(), "ctrl+t"));
   ASSERT_TRUE(WaitFor([&] { return ReadFileText(log).find("drop ") != std::string::npos; }, 10000));
   const std::vector<std::string> lines = Lines(ReadFileText(log));
