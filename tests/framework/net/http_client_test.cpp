@@ -49,18 +49,27 @@ class HttpClientTest : public ::testing::Test {
   }
   void SetUp() override { ASSERT_TRUE(server->Available()) << server->Why(); }
 
-  // The connections the server logged while `fetch` ran, waiting up to 10 s
-  // for at least `expected` of them (a refused handshake is logged when
-  // the client has already gone).
+  // The connections the server logged while `fetch` ran (on `listener`
+  // only, when given), waiting up to 10 s for at least `expected` of them (a
+  // refused handshake is logged when the client has already gone).
   template <class Fetch>
-  std::vector<LoggedConnection> Logged(Fetch fetch, size_t expected = 0, bool settle = false) {
+  std::vector<LoggedConnection> Logged(Fetch fetch, size_t expected = 0, bool settle = false,
+                                       const std::string& listener = "") {
     size_t before = settle ? QuietLogLines() : server->LogLines();
     fetch();
     auto start = Clock::now();
-    std::vector<LoggedConnection> logged = server->ConnectionsSince(before);
+    auto since = [&] {
+      std::vector<LoggedConnection> logged = server->ConnectionsSince(before);
+      if (!listener.empty())
+        logged.erase(std::remove_if(logged.begin(), logged.end(),
+                                    [&](const LoggedConnection& l) { return l.listener != listener; }),
+                     logged.end());
+      return logged;
+    };
+    std::vector<LoggedConnection> logged = since();
     while (logged.size() < expected && MsSince(start) < 10000) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      logged = server->ConnectionsSince(before);
+      logged = since();
     }
     return logged;
   }
@@ -212,7 +221,9 @@ TEST_F(HttpClientTest, OnlyTrustedServersForTheRightNameGetARequest) {
                     client.Get(server->Url(c.listener, "/echo/" + token, c.host).c_str(), nullptr,
                                nullptr, nullptr, 0, true));
         },
-        2, true);
+        // A handshake refused in the case before may be logged late, on its
+        // own listener: only this case's listener counts.
+        2, true, c.listener);
     // Two connections; a request only on the trusted one that asked.
     ASSERT_EQ(2u, logged.size());
     size_t requests = 0;
