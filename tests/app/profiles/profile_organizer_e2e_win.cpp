@@ -249,9 +249,7 @@ class OrganizerE2E : public ::testing::Test {
   // The X focus back on the organiser (after a box or a file dialog), so
   // that its next click is no activation.
   void FocusOrganizer() {
-    EXPECT_TRUE(WaitFor(
-        [&] { return Xdotool("search --onlyvisible --name ^Profile.Organizer$ windowfocus"); },
-        10000));
+    EXPECT_TRUE(RunXdotoolFocused(FindAppWindow("#32770", app_.dwProcessId, "Profile Organizer"), ""));
   }
 
   void ClickLabel(const CRemoteTree& tree, const std::string& text) {
@@ -278,7 +276,7 @@ class OrganizerE2E : public ::testing::Test {
     ASSERT_TRUE(WaitFor([&] { return (files = FindFileDialog(app_.dwProcessId)) != nullptr; }, 10000))
         << "no file dialog";
     Click(GetDlgItem(files, kFileNameField));
-    ASSERT_TRUE(Xdotool("key ctrl+a" + KeysFor(path) + " Return"));
+    ASSERT_TRUE(PressKeys(files, "ctrl+a" + KeysFor(path) + " Return"));
     EXPECT_TRUE(WaitFor([&] { return !IsWindow(files) || !IsWindowVisible(files); }, 10000));
   }
 
@@ -340,7 +338,7 @@ TEST_F(OrganizerE2E, DragRenameCopyDeleteAndExportThenTheMenuFollows) {
   ClickLabel(tree, "D");
   ASSERT_TRUE(WaitFor([&] { return SendMessageA(tv, TVM_GETEDITCONTROL, 0, 0) != 0; }, 5000))
       << "no label edit";
-  ASSERT_TRUE(Xdotool("key ctrl+a" + KeysFor("Delta") + " Return"));
+  ASSERT_TRUE(PressKeys(dialog, "ctrl+a" + KeysFor("Delta") + " Return"));
   EXPECT_TRUE(WaitFor([&] { return tree.Find("Delta") != nullptr; }, 5000));
   EXPECT_TRUE(IsWindow(dialog)) << "Return ended the edit, not the dialog";
 
@@ -386,7 +384,7 @@ TEST_F(OrganizerE2E, DragRenameCopyDeleteAndExportThenTheMenuFollows) {
   ASSERT_TRUE(Xdotool("mousemove " + CentreText(kHolder)));
   EXPECT_TRUE(WaitFor([&] { return CheckedEntries(profiles) == std::vector<int>{2}; }, 5000))
       << "Delta carries the check mark";
-  ASSERT_TRUE(Xdotool("key Escape"));
+  ASSERT_TRUE(PressKeys(main_, "Escape"));
 }
 
 TEST_F(OrganizerE2E, ImportsTakeWholeRecordsCancelKeepsAllAndAHeldFileKeepsTheDialog) {

@@ -156,7 +156,8 @@ class ScanningE2E : public ::testing::Test {
   }
 
   void Keys(const std::string& keys) {
-    ASSERT_TRUE(Xdotool("search --onlyvisible --name ^Brightwarden windowfocus --sync key " + keys));
+    ASSERT_TRUE(WaitProgramIdle(main_)) << "still busy before " << keys;
+    ASSERT_TRUE(PressKeys(main_, keys));
   }
 
   // The File popup, opened by a click on the menu bar, with the pointer
