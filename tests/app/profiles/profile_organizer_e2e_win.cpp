@@ -275,8 +275,12 @@ class OrganizerE2E : public ::testing::Test {
     HWND files = nullptr;
     ASSERT_TRUE(WaitFor([&] { return (files = FindFileDialog(app_.dwProcessId)) != nullptr; }, 10000))
         << "no file dialog";
-    Click(GetDlgItem(files, kFileNameField));
-    ASSERT_TRUE(PressKeys(files, "ctrl+a" + KeysFor(path) + " Return"));
+    // The dialog takes the X focus before the click into its name field:
+    // taken after it, the dialog's activation would move the focus on.
+    RECT field;
+    GetWindowRect(GetDlgItem(files, kFileNameField), &field);
+    ASSERT_TRUE(RunXdotoolFocused(files, "mousemove " + CentreText(field) + " click 1 key ctrl+a" +
+                                             KeysFor(path) + " Return"));
     EXPECT_TRUE(WaitFor([&] { return !IsWindow(files) || !IsWindowVisible(files); }, 10000));
   }
 
@@ -338,7 +342,7 @@ TEST_F(OrganizerE2E, DragRenameCopyDeleteAndExportThenTheMenuFollows) {
   ClickLabel(tree, "D");
   ASSERT_TRUE(WaitFor([&] { return SendMessageA(tv, TVM_GETEDITCONTROL, 0, 0) != 0; }, 5000))
       << "no label edit";
-  ASSERT_TRUE(PressKeys(dialog, "ctrl+a" + KeysFor("Delta") + " Return"));
+  ASSERT_TRUE(Xdotool("key ctrl+a" + KeysFor("Delta") + " Return"));  // the clicks gave the focus
   EXPECT_TRUE(WaitFor([&] { return tree.Find("Delta") != nullptr; }, 5000));
   EXPECT_TRUE(IsWindow(dialog)) << "Return ended the edit, not the dialog";
 
