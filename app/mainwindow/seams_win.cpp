@@ -2,6 +2,8 @@
 // fills its own.
 #include "app/dragout/drag_file_win.h"
 #include "app/imagedialogs/operation_dialogs_win.h"
+#include "app/mainwindow/clipboard_text_seam.h"
+#include "app/mainwindow/clipboard_text_win.h"
 #include "app/mainwindow/drag_out_seam.h"
 #include "app/mainwindow/drawing_tools_seam.h"
 #include "app/mainwindow/image_dialogs_seam.h"
@@ -18,6 +20,7 @@
 #include "app/script/script_runner_win.h"
 #include "app/view/drawing_tools_win.h"
 
+ClipboardTextSeam gClipboardTextSeam = {OnClipboardUpdate};
 DragOutSeam gDragOutSeam = {[](const char* path) { return uint32_t(DragFile(path)); }};
 DrawingToolsSeam gDrawingToolsSeam = {EndDrawHover, GetTextToolDialog, UpdateDrawingToolWindows};
 ImageDialogsSeam gImageDialogsSeam = {AdjustColorsCommandDialog, ConfirmReplaceColors,

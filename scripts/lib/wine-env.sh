@@ -127,12 +127,33 @@ bw_copy_prefix() {
   done
 }
 
+# bw_url_recorder PREFIX: web addresses and .htm pages of the prefix open
+# with the test recorder (it notes how it was started, see
+# tests/support/url_recorder_win.cpp) instead of Wine's browser bridge, so
+# that a copied address a test program sees never starts a real browser.
+# The recorder is copied in when the Windows tree has built it.
+bw_url_recorder() {
+  local prefix=$1 recorder=$BW_BUILD_DIR/win/tests/support/url_recorder.exe
+  [ -f "$recorder" ] && cp "$recorder" "$prefix/drive_c/windows/bw_url_recorder.exe"
+  # The value line as the registry file spells it (awk -v would eat the
+  # backslashes, the environment keeps them).
+  BW_RECORDER_COMMAND='@="\"C:\\windows\\bw_url_recorder.exe\" \"%1\""' awk '
+    /^\[/ { open = ($1 == "[Software\\\\Classes\\\\http\\\\shell\\\\open\\\\command]" ||
+                     $1 == "[Software\\\\Classes\\\\ftp\\\\shell\\\\open\\\\command]" ||
+                     $1 == "[Software\\\\Classes\\\\htmlfile\\\\shell\\\\open\\\\command]") }
+    open && /^@=/ { print ENVIRON["BW_RECORDER_COMMAND"]; next }
+    { print }
+    END { print ""; print "[Software\\\\Classes\\\\.htm] 1796850698"; print "@=\"htmlfile\"" }
+  ' "$prefix/system.reg" >"$prefix/system.reg.new" && mv "$prefix/system.reg.new" "$prefix/system.reg"
+}
+
 # bw_new_prefix DIR: a run's own prefix at DIR/prefix with its home at
-# DIR/home, ended by bw_cleanup.
+# DIR/home, ended by bw_cleanup; web addresses go to the test recorder.
 bw_new_prefix() {
   local dir=$1
   rm -rf "$dir"
   bw_copy_prefix "$dir/prefix" "$dir/home" || return 1
+  bw_url_recorder "$dir/prefix" || return 1
   BW_STARTED_PREFIXES+=("$dir/prefix")
 }
 

@@ -1,0 +1,118 @@
+// The clipboard text watcher: keeps the last copied text when something
+// else replaces it, collects every copied text in a file, and opens copied
+// web addresses in the browser. Runs after each clipboard change.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/mainwindow/clipboard_text.h"
+#include "app/mainwindow/clipboard_text_win.h"
+#include "app/mainwindow/main_window_win.h"
+#include "app/profiles/program_records.h"
+#include "app/startup/program_start_win.h"
+
+namespace {
+
+// The last texts seen, with their terminators; empty until one was seen.
+std::string gKeptText;
+std::wstring gKeptUnicode;
+int gChanges = 0;
+// The sequence number of the clipboard after our own put-back: that change
+// is ours and not the user's.
+DWORD gOwnSequence = 0;
+bool gPutBack = false;
+
+// The clipboard's text, copied out; empty without one.
+std::string ReadText() {
+  HANDLE data = GetClipboardData(CF_TEXT);
+  const char* text = data ? static_cast<const char*>(GlobalLock(data)) : nullptr;
+  if (!text) return std::string();
+  const std::string copy(text, strnlen(text, GlobalSize(data)));
+  GlobalUnlock(data);
+  return copy;
+}
+
+std::wstring ReadUnicode() {
+  HANDLE data = GetClipboardData(CF_UNICODETEXT);
+  const wchar_t* text = data ? static_cast<const wchar_t*>(GlobalLock(data)) : nullptr;
+  if (!text) return std::wstring();
+  const std::wstring copy(text, wcsnlen(text, GlobalSize(data) / sizeof(wchar_t)));
+  GlobalUnlock(data);
+  return copy;
+}
+
+// Gives bytes (terminator included) to the open clipboard as format.
+bool PutBack(UINT format, const void* bytes, size_t size) {
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+  void* to = block ? GlobalLock(block) : nullptr;
+  if (!to) {
+    if (block) GlobalFree(block);
+    return false;
+  }
+  memcpy(to, bytes, size);
+  GlobalUnlock(block);
+  if (SetClipboardData(format, block)) return true;
+  GlobalFree(block);
+  return false;
+}
+
+void Collect(const std::string& text) {
+  HANDLE file = CreateFileA(gOptions.szCBText, FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  // A file that cannot be opened (a folder that is gone) is passed over.
+  if (file == INVALID_HANDLE_VALUE) return;
+  std::string line = text.substr(0, CollectedLength(text.c_str()));
+  line += "\r\n";
+  DWORD written = 0;
+  WriteFile(file, line.data(), DWORD(line.size()), &written, nullptr);
+  CloseHandle(file);
+}
+
+void Launch(const std::string& text) {
+  char address[kMaxWebAddress + 1];
+  if (!WebAddressOf(text.c_str(), address)) return;
+  if (gszDefaultBrowser[0]) {
+    // One argument, whatever the address holds.
+    const std::string quoted = std::string("\"") + address + "\"";
+    ShellExecuteA(ghwndMain, "open", gszDefaultBrowser, quoted.c_str(), nullptr, SW_SHOWNORMAL);
+  } else {
+    ShellExecuteA(ghwndMain, nullptr, address, nullptr, nullptr, SW_SHOWNORMAL);
+  }
+}
+
+}  // namespace
+
+bool OnClipboardUpdate() {
+  // The change our own put-back made is no change of the user's.
+  if (gPutBack && GetClipboardSequenceNumber() == gOwnSequence) return true;
+  if (!OpenClipboard(ghwndMain)) return false;
+  ++gChanges;
+  const bool hasText = IsClipboardFormatAvailable(CF_TEXT) != FALSE;
+  const bool hasUnicode = IsClipboardFormatAvailable(CF_UNICODETEXT) != FALSE;
+  const std::string text = hasText ? ReadText() : std::string();
+  bool putBack = false;
+  if (gOptions.iPreserveText) {
+    // Each half kept when offered, else given back when one was kept; the
+    // system derives the OEM text itself.
+    if (hasText) gKeptText = text;
+    else if (!gKeptText.empty()) putBack |= PutBack(CF_TEXT, gKeptText.c_str(), gKeptText.size() + 1);
+    if (hasUnicode) gKeptUnicode = ReadUnicode();
+    else if (!gKeptUnicode.empty())
+      putBack |= PutBack(CF_UNICODETEXT, gKeptUnicode.c_str(), (gKeptUnicode.size() + 1) * sizeof(wchar_t));
+  }
+  // Closed before the file and the browser: a held clipboard blocks every
+  // other program.
+  CloseClipboard();
+  if (putBack) {
+    gOwnSequence = GetClipboardSequenceNumber();
+    gPutBack = true;
+  }
+  if (text.empty()) return true;
+  if (gOptions.iCollectText) Collect(text);
+  // Addresses open from the second change after the start on.
+  if (gOptions.iLaunchHL && gChanges >= 2) Launch(text);
+  return true;
+}
