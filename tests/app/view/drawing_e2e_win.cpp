@@ -36,6 +36,7 @@ constexpr WPARAM kZoom400 = 3820, kZoom1600 = 3840, kCmdClose = 3430;
 constexpr WPARAM kBackgroundToggle = 3270 | 2 << 16;
 constexpr uint32_t kFore = 0xC80000, kBack = 0x00C800;  // 0xRRGGBB
 constexpr int kBrush = 3;
+constexpr int kStatusPane = 3660;
 const char kViewClass[] = "BrightwardenAdjustViewClass";
 const char kDrawClass[] = "BrightwardenDrawWndClass";
 
@@ -75,6 +76,28 @@ BOOL CALLBACK FindSaveAsDialog(HWND window, LPARAM lParam) {
     return TRUE;
   search->found = window;
   return FALSE;
+}
+
+struct ItemSearch {
+  int id;
+  HWND found;
+};
+
+BOOL CALLBACK FindItemProc(HWND window, LPARAM lParam) {
+  ItemSearch* search = reinterpret_cast<ItemSearch*>(lParam);
+  char name[32] = {};
+  GetClassNameA(window, name, sizeof(name));
+  if (lstrcmpiA(name, "ORVAppUIItem") != 0 || GetDlgCtrlID(window) != search->id || !IsWindowVisible(window))
+    return TRUE;
+  search->found = window;
+  return FALSE;
+}
+
+// A bar item of the window by its command id.
+HWND FindItem(HWND window, int id) {
+  ItemSearch search = {id, nullptr};
+  EnumChildWindows(window, FindItemProc, LPARAM(&search));
+  return search.found;
 }
 
 std::string Title(HWND window) {
@@ -339,8 +362,16 @@ class DrawingE2E : public testing::Test {
   }
 
   // Input for the view needs the main window in front.
+  // Without a window manager a window brought to the front by a call can
+  // still lose the first press to its activation: a click on the Info Bar's
+  // status pane (which does nothing) gives it the front as a user would.
   void Front() {
-    if (GetForegroundWindow() != main_) SetForegroundWindow(main_);
+    if (GetForegroundWindow() == main_) return;
+    HWND status = FindItem(main_, kStatusPane);
+    ASSERT_NE(status, nullptr) << "no status pane";
+    RECT r;
+    GetWindowRect(status, &r);
+    ASSERT_TRUE(Xdotool("mousemove " + Num((r.left + r.right) / 2) + " " + Num((r.top + r.bottom) / 2) + " click 1"));
     ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == main_; }, 5000)) << "main not in front";
   }
 
@@ -754,8 +785,9 @@ TEST_F(DrawingE2E, EnterTextFollowsTypingAndFontAndKeepsItsPlace) {
     return Num((r.left + r.right) / 2) + " " + Num((r.top + r.bottom) / 2);
   };
   // The size field (the edit at the top of its list) takes 24, typed.
-  HWND size = FindWindowExA(GetDlgItem(fonts, 1138), nullptr, "Edit", nullptr);
-  ASSERT_NE(size, nullptr) << "no size field";
+  HWND size = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (size = FindWindowExA(GetDlgItem(fonts, 1138), nullptr, "Edit", nullptr)) != nullptr; },
+                      5000)) << "no size field";
   SetForegroundWindow(fonts);
   ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == fonts; }, 5000));
   ASSERT_TRUE(Xdotool("mousemove " + centre(size) + " click 1"));
