@@ -137,6 +137,10 @@ class ClipboardTextE2E : public testing::Test {
 };
 
 TEST_F(ClipboardTextE2E, CollectsOpensAddressesAndKeepsText) {
+  // When X takes the clipboard over from a Windows program, Wine reports two
+  // changes of the same text: each road below starts from an owner of its
+  // own side, so that every copy is one change.
+  ASSERT_NO_FATAL_FAILURE(CopyInX("before the start"));
   const std::string collect = root_ + "\\collect.txt";
   ASSERT_NO_FATAL_FAILURE(Start(collect));
   std::string expected;
@@ -197,9 +201,8 @@ TEST_F(ClipboardTextE2E, CollectsOpensAddressesAndKeepsText) {
   EXPECT_NE(std::string::npos, targets.find("image/bmp")) << targets;
   EXPECT_NE(std::string::npos, targets.find("UTF8_STRING")) << targets;
 
-  // The put-back added no line: the next copy is the next line. (A Windows
-  // program copies it: when X takes the clipboard over from Windows, Wine
-  // reports two changes of the same text, and both are collected.)
+  // The put-back added no line: the next copy (from Windows again) is the
+  // next line.
   ASSERT_EQ(0, RunPeer("text \"after keep\""));
   CollectedIs(collect, expected += "after keep\r\n");
   LaunchesAre(launched);
@@ -208,8 +211,7 @@ TEST_F(ClipboardTextE2E, CollectsOpensAddressesAndKeepsText) {
   // A collect file in a folder that is gone is passed over; the rest works.
   const std::string missing = root_ + "\\gone\\collect.txt";
   ASSERT_NO_FATAL_FAILURE(Start(missing));
-  CopyInX("www.example.net");
-  CopyInX("www.example.net");
+  for (int copy = 0; copy < 2; ++copy) ASSERT_EQ(0, RunPeer("text www.example.net"));
   launched.push_back(std::string(kRecorder) + "\"http://www.example.net\"");
   LaunchesAre(launched);
   EXPECT_FALSE(FolderExists(root_ + "\\gone"));
