@@ -215,9 +215,9 @@ TEST_F(MonitorE2E, ScanButtonRunsTheBoundProfile) {
     ASSERT_TRUE(first.Start());
     first.Quit();
   }
-  const std::string oracle = LocalPathToHost(TestSourcePath("monitor/sti_oracle.py"));
+  const std::string oracle = UnixArg(TestSourcePath("monitor/sti_oracle.py"));
   ASSERT_TRUE(RunUnix("/usr/bin/python3 " + oracle + " section " +
-                      LocalPathToHost(root + "\\data") + " " + LocalPathToHost(captures)));
+                      UnixArg(root + "\\data") + " " + UnixArg(captures)));
   CRunningApp program;
   ASSERT_TRUE(program.Start());
   EXPECT_EQ("OtherApp,Brightwarden",

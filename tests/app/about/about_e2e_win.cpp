@@ -109,8 +109,8 @@ size_t Lines(const std::string& path) {
 std::string CursorPicture() {
   const std::string file = TestOutputPath("cursor.txt");
   DeleteFileA(file.c_str());
-  RunUnix("/usr/bin/python3 " + LocalPathToHost(TestSourcePath("app/about/cursor_image.py")) +
-          " " + LocalPathToHost(file));
+  RunUnix("/usr/bin/python3 " + UnixArg(TestSourcePath("app/about/cursor_image.py")) + " " +
+          UnixArg(file));
   std::string picture = ReadFileText(file);
   return picture == "<missing>" ? "" : picture;
 }
@@ -245,7 +245,8 @@ class AboutE2E : public ::testing::Test {
     if (!ok) ADD_FAILURE() << arguments << ":\n" << ReadFileText(report);
     return ok;
   }
-  static std::string Host(const std::string& path) { return LocalPathToHost(path); }
+  // A path as one argument of a Unix command line (quoted: it may hold blanks).
+  static std::string Host(const std::string& path) { return UnixArg(path); }
 
   std::deque<AppProcess> apps_;
   std::string root_, data_, archive_;

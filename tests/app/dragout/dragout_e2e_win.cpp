@@ -160,9 +160,9 @@ TEST_F(DragOutE2E, DroppedOnAProgramEscapedAndReleasedOverNothing) {
   ASSERT_TRUE(WriteBmpFile(file, picture));
   RECT frame;
   GetWindowRect(main_, &frame);
-  ASSERT_TRUE(RunUnix("/usr/bin/python3 " + LocalPathToHost(TestSourcePath("app/mainwindow/xdnd_drop.py")) + " " +
+  ASSERT_TRUE(RunUnix("/usr/bin/python3 " + UnixArg(TestSourcePath("app/mainwindow/xdnd_drop.py")) + " " +
                       Num((frame.left + frame.right) / 2) + " " + Num((frame.top + frame.bottom) / 2) + " " +
-                      LocalPathToHost(file)));
+                      UnixArg(file)));
   const std::string title = "Brightwarden - " + file;
   ASSERT_TRUE(WaitFor([&] { return Title(main_) == title; }, 10000)) << Title(main_);
 
@@ -176,8 +176,8 @@ TEST_F(DragOutE2E, DroppedOnAProgramEscapedAndReleasedOverNothing) {
   ASSERT_EQ(1u, dropped.size());
   EXPECT_TRUE(dropped[0] == "shot_0000.png" || dropped[0] == "shot_0000.jpg") << dropped[0];
   EXPECT_EQ(made, dropped[0]);
-  EXPECT_TRUE(RunUnix("/usr/bin/compare -metric AE " + LocalPathToHost(file) + " " +
-                      LocalPathToHost(root_ + "\\drops\\" + dropped[0]) + " null:"))
+  EXPECT_TRUE(RunUnix("/usr/bin/compare -metric AE " + UnixArg(file) + " " +
+                      UnixArg(root_ + "\\drops\\" + dropped[0]) + " null:"))
       << "the dropped file is not the picture";
   EXPECT_TRUE(WaitFor([&] { return Title(main_) == title; }, 5000)) << "the title kept " << Title(main_);
   EXPECT_TRUE(FileExists(root_ + "\\tmp\\" + made)) << "a dropped file stays for its target";

@@ -26,7 +26,8 @@ constexpr char kNumberError[] =
     "The number you have entered is not valid.\nPlease enter a valid number.";
 constexpr char kDiscardText[] = "The current image will be discarded!\nDo you want to continue?";
 
-std::string Host(const std::string& path) { return LocalPathToHost(path); }
+// A path as one argument of a Unix command line (quoted: it may hold blanks).
+std::string Host(const std::string& path) { return UnixArg(path); }
 
 bool Oracle(const std::string& arguments) {
   return RunUnix("/usr/bin/python3 " + Host(TestSourcePath("app/imagedialogs/dialogs_oracle.py")) +

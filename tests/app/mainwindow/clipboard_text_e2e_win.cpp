@@ -108,7 +108,7 @@ class ClipboardTextE2E : public testing::Test {
 
   // A Linux program copies text (UTF-8).
   void CopyInX(const std::string& text) {
-    ASSERT_TRUE(RunUnix("/usr/bin/python3 " + LocalPathToHost(TestSourcePath("app/mainwindow/x_clipboard.py")) +
+    ASSERT_TRUE(RunUnix("/usr/bin/python3 " + UnixArg(TestSourcePath("app/mainwindow/x_clipboard.py")) +
                         " set " + Hex(text)));
   }
 
@@ -195,8 +195,8 @@ TEST_F(ClipboardTextE2E, CollectsOpensAddressesAndKeepsText) {
   EXPECT_EQ(std::string(ansi), ReadFileText(root_ + "\\ansi.bin"));
   EXPECT_EQ(0, RunPeer("read \"" + root_ + "\\read.dib\""));
   EXPECT_EQ(std::string(dib.begin(), dib.end()), ReadFileText(root_ + "\\read.dib").substr(0, dib.size()));
-  ASSERT_TRUE(RunUnix("/usr/bin/python3 " + LocalPathToHost(TestSourcePath("app/mainwindow/x_clipboard.py")) +
-                      " targets " + LocalPathToHost(root_ + "\\targets.txt")));
+  ASSERT_TRUE(RunUnix("/usr/bin/python3 " + UnixArg(TestSourcePath("app/mainwindow/x_clipboard.py")) +
+                      " targets " + UnixArg(root_ + "\\targets.txt")));
   const std::string targets = ReadFileText(root_ + "\\targets.txt");
   EXPECT_NE(std::string::npos, targets.find("image/bmp")) << targets;
   EXPECT_NE(std::string::npos, targets.find("UTF8_STRING")) << targets;

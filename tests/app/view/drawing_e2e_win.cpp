@@ -257,9 +257,9 @@ class DrawingE2E : public testing::Test {
   void Drop(const std::string& path) {
     RECT frame;
     GetWindowRect(main_, &frame);
-    ASSERT_TRUE(RunUnix("/usr/bin/python3 " + LocalPathToHost(TestSourcePath("app/mainwindow/xdnd_drop.py")) +
+    ASSERT_TRUE(RunUnix("/usr/bin/python3 " + UnixArg(TestSourcePath("app/mainwindow/xdnd_drop.py")) +
                         " " + Num((frame.left + frame.right) / 2) + " " + Num((frame.top + frame.bottom) / 2) +
-                        " " + LocalPathToHost(path)));
+                        " " + UnixArg(path)));
     ASSERT_TRUE(WaitFor([&] { return Title(main_) == "Brightwarden - " + path; }, 10000)) << Title(main_);
   }
 
@@ -443,8 +443,8 @@ TEST_F(DrawingE2E, PreviewNeverLeaksIntoCopiesOrSavedFiles) {
       }
       const std::string saved = root_ + "\\saved" + Num(bpp) + "_" + Num(++round) + ".png";
       ASSERT_NO_FATAL_FAILURE(SaveAs(saved));
-      EXPECT_TRUE(RunUnix("/usr/bin/compare -metric AE " + LocalPathToHost(file) + " " +
-                          LocalPathToHost(saved) + " null:"))
+      EXPECT_TRUE(RunUnix("/usr/bin/compare -metric AE " + UnixArg(file) + " " +
+                          UnixArg(saved) + " null:"))
           << "the saved file differs from the picture";
     }
     // Nothing was pushed: Undo leaves the saved state current.
@@ -697,8 +697,8 @@ TEST_F(DrawingE2E, StrokesOfEveryTool) {
   ASSERT_TRUE(Xdotool(MoveTo(1, 1) + "click 1"));
   const DibPicture filled = Copied();
   ASSERT_TRUE(WriteBmpFile(root_ + "\\filled.bmp", filled));
-  EXPECT_TRUE(RunUnix("/usr/bin/python3 " + LocalPathToHost(TestSourcePath("app/view/fill_oracle.py")) + " " +
-                      LocalPathToHost(mazeFile) + " " + LocalPathToHost(root_ + "\\filled.bmp") + " 1 1 C81E28"))
+  EXPECT_TRUE(RunUnix("/usr/bin/python3 " + UnixArg(TestSourcePath("app/view/fill_oracle.py")) + " " +
+                      UnixArg(mazeFile) + " " + UnixArg(root_ + "\\filled.bmp") + " 1 1 C81E28"))
       << "the fill differs from a 4-connected fill";
 }
 
