@@ -204,7 +204,9 @@ class AboutE2E : public ::testing::Test {
   HWND OpenAbout() {
     HWND about = nullptr;
     for (int attempt = 0; attempt < 3 && !about; ++attempt) {
-      EXPECT_TRUE(PressKeys(FindAppWindow("ORVWindow", Pid(), "Brightwarden"), "ctrl+F1"));
+      HWND main = FindAppWindow("ORVWindow", Pid(), "Brightwarden");
+      EXPECT_TRUE(WaitProgramIdle(main));
+      EXPECT_TRUE(PressKeys(main, "ctrl+F1"));
       about = WaitShown(Pid(), [](HWND d) { return Has(d, kProgramLink); }, 3000);
     }
     EXPECT_NE(nullptr, about) << "Ctrl+F1 showed no about box";
