@@ -5,16 +5,15 @@
 
 #include "app/devices/device_events_win.h"
 #include "app/devices/sti_registry_win.h"
+#include "app/mainwindow/program_dialogs_win.h"
 #include "app/options/page_fields_win.h"
 #include "app/profiles/profile_list.h"
-#include "app/startup/program_hooks.h"
 #include "framework/app/app_win.h"
 #include "framework/ui/dialog_helpers_win.h"
 
 namespace {
 
 constexpr int kProfileCombo = 1103, kSourceCombo = 1112, kEventCombo = 1109, kHelpButton = 9;
-constexpr UINT kOpenHelpMessage = 32771;
 constexpr char kHelpTopic[] = "Edit_Device_Event.htm";
 constexpr uint16_t kMiscTexts = 2110;
 constexpr int kActiveProfileVariant = 4;
@@ -99,14 +98,6 @@ void StoreChoices(HWND dialog) {
   snprintf(binding->event, sizeof binding->event, "%s", text);
 }
 
-void FollowDpiChange(HWND dialog, WPARAM wParam, LPARAM lParam) {
-  SetDialogFont(dialog, HIWORD(wParam));
-  const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
-  SetWindowPos(dialog, nullptr, suggested->left, suggested->top,
-               suggested->right - suggested->left, suggested->bottom - suggested->top,
-               SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 }  // namespace
 
 INT_PTR CALLBACK EditDeviceEventDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -115,8 +106,7 @@ INT_PTR CALLBACK EditDeviceEventDlgProc(HWND dialog, UINT message, WPARAM wParam
       InitDialog(dialog, reinterpret_cast<StiEvent*>(lParam));
       return TRUE;
     case WM_ACTIVATE:
-      if (LOWORD(wParam) != WA_INACTIVE && gProgramHooks.pfnSetHelpTopic)
-        gProgramHooks.pfnSetHelpTopic(kHelpTopic);
+      NameHelpTopicOnActivate(wParam, kHelpTopic);
       return FALSE;
     case WM_DPICHANGED:
       FollowDpiChange(dialog, wParam, lParam);
@@ -134,9 +124,7 @@ INT_PTR CALLBACK EditDeviceEventDlgProc(HWND dialog, UINT message, WPARAM wParam
           EndDialog(dialog, IDCANCEL);
           return TRUE;
         case kHelpButton:
-          if (gProgramHooks.pfnGetMainWindow)
-            if (HWND main = static_cast<HWND>(gProgramHooks.pfnGetMainWindow()))
-              PostMessageA(main, kOpenHelpMessage, 0, 0);
+          OpenProgramHelp();
           return TRUE;
       }
       break;

@@ -8,7 +8,7 @@
 #include <initializer_list>
 
 #include "app/imagedialogs/color_pairs.h"
-#include "app/startup/program_hooks.h"
+#include "app/mainwindow/program_dialogs_win.h"
 #include "app/startup/program_start_win.h"
 #include "framework/app/app_win.h"
 #include "framework/ui/dialog_helpers_win.h"
@@ -18,7 +18,6 @@ namespace {
 
 constexpr int kEditColorDialog = 2001;
 constexpr int kHelpButton = 9;
-constexpr UINT kOpenHelpMessage = 32771;
 constexpr char kHelpTopic[] = "Edit_Color.htm";
 constexpr int kThisColor = 1213;
 constexpr int kAllExceptThis = 1198;
@@ -201,16 +200,11 @@ INT_PTR CALLBACK EditColorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
   }
   switch (message) {
     case WM_ACTIVATE:
-      if (LOWORD(wParam) != WA_INACTIVE && gProgramHooks.pfnSetHelpTopic)
-        gProgramHooks.pfnSetHelpTopic(kHelpTopic);
+      NameHelpTopicOnActivate(wParam, kHelpTopic);
       return FALSE;
-    case WM_DPICHANGED: {
-      SetDialogFont(dialog, HIWORD(wParam));
-      const RECT* r = reinterpret_cast<const RECT*>(lParam);
-      SetWindowPos(dialog, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
+    case WM_DPICHANGED:
+      FollowDpiChange(dialog, wParam, lParam);
       return TRUE;
-    }
     case WM_DRAWITEM:
       DrawSwatch(dialog, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
       return TRUE;
@@ -219,8 +213,7 @@ INT_PTR CALLBACK EditColorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
         case IDOK: OnOk(dialog); return TRUE;
         case IDCANCEL: EndDialog(dialog, IDCANCEL); return TRUE;
         case kHelpButton:
-          if (gProgramHooks.pfnGetMainWindow)
-            PostMessageA(static_cast<HWND>(gProgramHooks.pfnGetMainWindow()), kOpenHelpMessage, 0, 0);
+          OpenProgramHelp();
           return TRUE;
       }
       if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == kOldSide.select)

@@ -3,15 +3,14 @@
 #include <cstring>
 
 #include "app/imagedialogs/image_pages_win.h"
+#include "app/mainwindow/program_dialogs_win.h"
 #include "app/profiles/program_records.h"
-#include "app/startup/program_hooks.h"
 #include "framework/app/app_win.h"
 #include "framework/ui/dialog_helpers_win.h"
 
 namespace {
 
 constexpr int kHelpButton = 9;
-constexpr UINT kOpenHelpMessage = 32771;
 
 }  // namespace
 
@@ -38,20 +37,17 @@ bool HandleHostCommon(HWND dialog, const HostSpec& spec, HWND page, UINT message
                       LPARAM lParam) {
   switch (message) {
     case WM_ACTIVATE:
-      if (LOWORD(wParam) != WA_INACTIVE && gProgramHooks.pfnSetHelpTopic)
-        gProgramHooks.pfnSetHelpTopic(spec.helpTopic);
+      NameHelpTopicOnActivate(wParam, spec.helpTopic);
       return false;
     case WM_DPICHANGED: {
       SetDialogFont(dialog, HIWORD(wParam));
       if (page) SendMessageA(page, WM_DPICHANGED, wParam, lParam);
-      const RECT* r = reinterpret_cast<const RECT*>(lParam);
-      SetWindowPos(dialog, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
+      MoveToSuggestedRect(dialog, lParam);
       return true;
     }
     case WM_COMMAND:
-      if (LOWORD(wParam) == kHelpButton && gProgramHooks.pfnGetMainWindow) {
-        PostMessageA(static_cast<HWND>(gProgramHooks.pfnGetMainWindow()), kOpenHelpMessage, 0, 0);
+      if (LOWORD(wParam) == kHelpButton) {
+        OpenProgramHelp();
         return true;
       }
       return false;
@@ -65,8 +61,7 @@ INT_PTR RunHost(const HostSpec& spec, DLGPROC procedure, ProfileRecord* profile,
   // A command posted to a main window that is not active still opens its
   // dialog over the main window.
   HWND owner = GetActiveWindow();
-  if (!owner && gProgramHooks.pfnGetMainWindow)
-    owner = static_cast<HWND>(gProgramHooks.pfnGetMainWindow());
+  if (!owner) owner = ProgramMainWindow();
   const INT_PTR result = gApp.RunModalDialog(owner, spec.dialog, procedure, parameter);
   if (result != IDOK) memcpy(profile, &copy, sizeof(copy));
   return result;

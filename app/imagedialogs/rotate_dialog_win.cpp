@@ -1,6 +1,7 @@
 // Rotate Image (5008): one angle, kept for the next opening.
 #include "app/imagedialogs/image_pages_win.h"
 #include "app/imagedialogs/operation_dialogs_win.h"
+#include "app/mainwindow/program_dialogs_win.h"
 #include "app/startup/program_hooks.h"
 #include "framework/app/app_win.h"
 #include "framework/ui/dialog_helpers_win.h"
@@ -10,7 +11,6 @@ namespace {
 constexpr int kRotateDialog = 5008;
 constexpr int kAngleEdit = 1115;
 constexpr int kHelpButton = 9;
-constexpr UINT kOpenHelpMessage = 32771;
 constexpr int kNumberErrorText = 10000;
 constexpr char kHelpTopic[] = "Image_Manipulation.htm";
 
@@ -38,23 +38,17 @@ INT_PTR CALLBACK RotateProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
       FocusDlgItem(dialog, kAngleEdit);
       return FALSE;
     case WM_ACTIVATE:
-      if (LOWORD(wParam) != WA_INACTIVE && gProgramHooks.pfnSetHelpTopic)
-        gProgramHooks.pfnSetHelpTopic(kHelpTopic);
+      NameHelpTopicOnActivate(wParam, kHelpTopic);
       return FALSE;
-    case WM_DPICHANGED: {
-      SetDialogFont(dialog, HIWORD(wParam));
-      const RECT* r = reinterpret_cast<const RECT*>(lParam);
-      SetWindowPos(dialog, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
+    case WM_DPICHANGED:
+      FollowDpiChange(dialog, wParam, lParam);
       return TRUE;
-    }
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
         case IDOK: OnOk(dialog); return TRUE;
         case IDCANCEL: EndDialog(dialog, IDCANCEL); return TRUE;
         case kHelpButton:
-          if (gProgramHooks.pfnGetMainWindow)
-            PostMessageA(static_cast<HWND>(gProgramHooks.pfnGetMainWindow()), kOpenHelpMessage, 0, 0);
+          OpenProgramHelp();
           return TRUE;
       }
       break;

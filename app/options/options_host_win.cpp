@@ -8,6 +8,7 @@
 
 #include "app/imagedialogs/image_pages_win.h"
 #include "app/mainwindow/main_window_win.h"
+#include "app/mainwindow/program_dialogs_win.h"
 #include "app/options/page_fields_win.h"
 #include "app/profiles/program_records.h"
 #include "app/startup/program_hooks.h"
@@ -218,7 +219,7 @@ INT_PTR CALLBACK OptionsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
           EndDialog(dialog, IDCANCEL);
           return TRUE;
         case kHelpButton:
-          RequestHelp();
+          OpenProgramHelp();
           return TRUE;
       }
       break;
@@ -305,7 +306,7 @@ bool ShowProgramOptions(int page) {
   if (gOptions.iAutoStart) {
     const int status = gApp.SetAutostart(true, nullptr, true);
     if (status != 0)
-      gApp.ShowMessageText(OptionsMainWindow(), nullptr, kStatusAutostartFailed, 0, kBoxError, 0,
+      gApp.ShowMessageText(ProgramMainWindow(), nullptr, kStatusAutostartFailed, 0, kBoxError, 0,
                            status);
   }
   return true;

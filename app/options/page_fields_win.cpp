@@ -7,15 +7,12 @@
 
 #include "app/imagedialogs/image_pages_win.h"
 #include "app/profiles/program_records.h"
-#include "app/startup/program_hooks.h"
 #include "app/options/options_texts.h"
 #include "app/startup/program_texts.h"
 #include "framework/app/app_win.h"
 #include "framework/ui/dialog_helpers_win.h"
 
 namespace {
-
-constexpr UINT kOpenHelpMessage = 32771;
 
 // The notifications that tell of a change by the user: a click, a new
 // selection, typing in an edit or a combo's edit.
@@ -330,13 +327,4 @@ bool ForwardToImagePage(HWND embedded, UINT message) {
   if (message == kPageStore) ClearFieldError();
   SendMessageA(embedded, message, 0, 0);
   return message != kPageStore || !HasFieldError();
-}
-
-HWND OptionsMainWindow() {
-  return gProgramHooks.pfnGetMainWindow ? static_cast<HWND>(gProgramHooks.pfnGetMainWindow())
-                                        : nullptr;
-}
-
-void RequestHelp() {
-  if (HWND main = OptionsMainWindow()) PostMessageA(main, kOpenHelpMessage, 0, 0);
 }

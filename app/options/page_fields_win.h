@@ -130,7 +130,3 @@ void DrawPageIcon(const DRAWITEMSTRUCT* item, int iconId);
 HWND PlaceImagePage(HWND page, int imagePageId, int placeholderId);
 // Forwards a load or a store to an embedded page; false when it refused.
 bool ForwardToImagePage(HWND embedded, UINT message);
-
-// The main window, for help requests and the boxes' owner.
-HWND OptionsMainWindow();
-void RequestHelp();

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "app/imagedialogs/image_pages_win.h"
+#include "app/mainwindow/program_dialogs_win.h"
 #include "app/options/options_page_procs_win.h"
 #include "app/options/page_fields_win.h"
 #include "app/profiles/program_records.h"
@@ -60,7 +61,7 @@ INT_PTR CALLBACK MarginsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
           return TRUE;
         }
         case kHelpButton:
-          RequestHelp();
+          OpenProgramHelp();
           return TRUE;
       }
       break;

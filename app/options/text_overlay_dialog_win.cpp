@@ -10,11 +10,11 @@
 
 #include "app/options/color_well_win.h"
 #include "app/imagedialogs/image_pages_win.h"
+#include "app/mainwindow/program_dialogs_win.h"
 #include "app/options/options_page_procs_win.h"
 #include "app/options/page_fields_win.h"
 #include "app/options/page_rules.h"
 #include "app/profiles/program_records.h"
-#include "app/startup/program_hooks.h"
 #include "framework/app/app_win.h"
 #include "framework/ui/dialog_helpers_win.h"
 
@@ -105,8 +105,7 @@ INT_PTR CALLBACK TextOverlayDlgProc(HWND dialog, UINT message, WPARAM wParam, LP
       FocusDlgItem(dialog, kTextEdit);
       return FALSE;
     case WM_ACTIVATE:
-      if (LOWORD(wParam) != WA_INACTIVE && gProgramHooks.pfnSetHelpTopic)
-        gProgramHooks.pfnSetHelpTopic(kHelpTopic);
+      NameHelpTopicOnActivate(wParam, kHelpTopic);
       return FALSE;
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
@@ -118,7 +117,7 @@ INT_PTR CALLBACK TextOverlayDlgProc(HWND dialog, UINT message, WPARAM wParam, LP
           ChooseOverlayFont(dialog);
           return TRUE;
         case kHelpButton:
-          RequestHelp();
+          OpenProgramHelp();
           return TRUE;
         case IDOK:
           ClearFieldError();

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <memory>
 
+#include "app/mainwindow/program_dialogs_win.h"
 #include "app/profiles/profile_list.h"
 #include "app/profiles/profile_organizer_win.h"
-#include "app/startup/program_hooks.h"
 #include "framework/app/app_win.h"
 #include "framework/ui/dialog_helpers_win.h"
 #include "framework/ui/hotkey_control_win.h"
@@ -19,7 +19,6 @@ enum : int {
   kHotkeyField = 1168,
   kHelpButton = 9,
 };
-constexpr UINT kOpenHelpMessage = 32771;
 constexpr char kHelpTopic[] = "Edit_Hotkey.htm";
 
 struct EditHotkeyRun {
@@ -78,14 +77,12 @@ INT_PTR CALLBACK EditHotkeyDlgProc(HWND dialog, UINT message, WPARAM wParam, LPA
         case IDOK: OnOk(dialog, run); return TRUE;
         case IDCANCEL: EndDialog(dialog, IDCANCEL); return TRUE;
         case kHelpButton:
-          if (gProgramHooks.pfnGetMainWindow)
-            PostMessageA(static_cast<HWND>(gProgramHooks.pfnGetMainWindow()), kOpenHelpMessage, 0, 0);
+          OpenProgramHelp();
           return TRUE;
       }
       break;
     case WM_ACTIVATE:
-      if (LOWORD(wParam) != WA_INACTIVE && gProgramHooks.pfnSetHelpTopic)
-        gProgramHooks.pfnSetHelpTopic(kHelpTopic);
+      NameHelpTopicOnActivate(wParam, kHelpTopic);
       return FALSE;
     case WM_DPICHANGED:
       SetDialogFont(dialog, HIWORD(wParam));

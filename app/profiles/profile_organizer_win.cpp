@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/mainwindow/program_dialogs_win.h"
 #include "app/profiles/profile_list.h"
 #include "app/profiles/profile_tree_items_win.h"
 #include "app/profiles/record_ranges.h"
 #include "app/startup/operation_errors.h"
-#include "app/startup/program_hooks.h"
 #include "app/startup/program_texts.h"
 #include "framework/app/app_win.h"
 #include "framework/draw/monitors_win.h"
@@ -34,7 +34,6 @@ enum : uint16_t {
   kMiscTexts = 2110,
 };
 constexpr int kActiveProfileVariant = 4;
-constexpr UINT kOpenHelpMessage = 32771;
 constexpr char kHelpTopic[] = "Organizing_Profiles.htm";
 const char kProfileFilter[] = "Brightwarden Profiles (*.BWP)\0*.BWP\0";
 char gProfileFolder[MAX_PATH];  // where the file dialogs open, for the whole run
@@ -46,11 +45,6 @@ ProfileTreeState* StateOf(HWND dialog) {
 const char* ActiveProfileName() {
   const char* text = gStringTable.GetText(kMiscTexts, kActiveProfileVariant);
   return text && *text ? text : "(Active profile)";
-}
-
-HWND MainWindow() {
-  return gProgramHooks.pfnGetMainWindow ? static_cast<HWND>(gProgramHooks.pfnGetMainWindow())
-                                        : nullptr;
 }
 
 int ShowBox(HWND dialog, uint16_t textId, unsigned style) {
@@ -244,7 +238,7 @@ INT_PTR CALLBACK ProfileOrganizerDlgProc(HWND dialog, UINT message, WPARAM wPara
         case kNewButton: OnNew(state); return TRUE;
         case IDOK: case IDCANCEL: OnClose(state, LOWORD(wParam)); return TRUE;
         case kHelpButton:
-          if (HWND main = MainWindow()) PostMessageA(main, kOpenHelpMessage, 0, 0);
+          OpenProgramHelp();
           return TRUE;
       }
       break;
@@ -270,8 +264,7 @@ INT_PTR CALLBACK ProfileOrganizerDlgProc(HWND dialog, UINT message, WPARAM wPara
       if (state->dragged && HWND(lParam) != dialog) EndProfileDrag(state, false);
       break;
     case WM_ACTIVATE:
-      if (LOWORD(wParam) != WA_INACTIVE && gProgramHooks.pfnSetHelpTopic)
-        gProgramHooks.pfnSetHelpTopic(kHelpTopic);
+      NameHelpTopicOnActivate(wParam, kHelpTopic);
       return FALSE;
     case WM_DPICHANGED:
       SetDialogFont(dialog, HIWORD(wParam));
@@ -296,6 +289,6 @@ INT_PTR ShowProfileOrganizer(const OrganizerDialogs& dialogs) {
   }
   ProfileTreeState state;
   state.dialogs = dialogs;
-  return gApp.RunModalDialog(MainWindow(), kOrganizerDialog, ProfileOrganizerDlgProc,
+  return gApp.RunModalDialog(ProgramMainWindow(), kOrganizerDialog, ProfileOrganizerDlgProc,
                              LPARAM(&state));
 }

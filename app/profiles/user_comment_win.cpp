@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/startup/program_hooks.h"
+#include "app/mainwindow/program_dialogs_win.h"
 #include "framework/app/app_win.h"
 #include "framework/ui/dialog_helpers_win.h"
 
@@ -11,27 +11,13 @@ namespace {
 constexpr int kUserCommentDialog = 2016;
 constexpr int kCommentEdit = 1123;
 constexpr int kHelpButton = 9;
-constexpr UINT kOpenHelpMessage = 32771;
 constexpr char kHelpTopic[] = "User_Comment.htm";
-
-HWND MainWindow() {
-  return gProgramHooks.pfnGetMainWindow ? static_cast<HWND>(gProgramHooks.pfnGetMainWindow())
-                                        : nullptr;
-}
-
-void FollowDpiChange(HWND dialog, WPARAM wParam, LPARAM lParam) {
-  SetDialogFont(dialog, HIWORD(wParam));
-  const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
-  SetWindowPos(dialog, nullptr, suggested->left, suggested->top,
-               suggested->right - suggested->left, suggested->bottom - suggested->top,
-               SWP_NOZORDER | SWP_NOACTIVATE);
-}
 
 }  // namespace
 
 INT_PTR AskUserComment(char* comment) {
   comment[0] = '\0';
-  return gApp.RunModalDialog(MainWindow(), kUserCommentDialog, UserCommentDlgProc,
+  return gApp.RunModalDialog(ProgramMainWindow(), kUserCommentDialog, UserCommentDlgProc,
                              reinterpret_cast<LPARAM>(comment));
 }
 
@@ -44,8 +30,7 @@ INT_PTR CALLBACK UserCommentDlgProc(HWND dialog, UINT message, WPARAM wParam, LP
       FocusDlgItem(dialog, kCommentEdit);
       return FALSE;  // the focus is set
     case WM_ACTIVATE:
-      if (LOWORD(wParam) != WA_INACTIVE && gProgramHooks.pfnSetHelpTopic)
-        gProgramHooks.pfnSetHelpTopic(kHelpTopic);
+      NameHelpTopicOnActivate(wParam, kHelpTopic);
       return FALSE;
     case WM_DPICHANGED:
       FollowDpiChange(dialog, wParam, lParam);
@@ -62,7 +47,7 @@ INT_PTR CALLBACK UserCommentDlgProc(HWND dialog, UINT message, WPARAM wParam, LP
           EndDialog(dialog, IDCANCEL);
           return TRUE;
         case kHelpButton:
-          if (HWND main = MainWindow()) PostMessageA(main, kOpenHelpMessage, 0, 0);
+          OpenProgramHelp();
           return TRUE;
       }
       break;

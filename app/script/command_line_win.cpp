@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/mainwindow/program_dialogs_win.h"
 #include "app/operations/operation_runner.h"
 #include "app/profiles/profile_execution.h"
 #include "app/profiles/profile_list.h"
@@ -48,11 +49,8 @@ const char* SwitchArgument(const char* name) {
 }
 
 void ShowProfileNotLoaded() {
-  HWND owner = gProgramHooks.pfnGetMainWindow
-                   ? static_cast<HWND>(gProgramHooks.pfnGetMainWindow())
-                   : nullptr;
-  gApp.ShowMessageText(owner, gStringTable.GetText(kProductNameText, 0), kProfileNotLoadedText, 0,
-                       kBoxError, 0);
+  gApp.ShowMessageText(ProgramMainWindow(), gStringTable.GetText(kProductNameText, 0),
+                       kProfileNotLoadedText, 0, kBoxError, 0);
 }
 
 // The profile that -EXECUTE runs: loaded fresh for each run.

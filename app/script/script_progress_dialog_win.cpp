@@ -29,13 +29,9 @@ INT_PTR CALLBACK ScriptProgressDlgProc(HWND dialog, UINT message, WPARAM wParam,
       CenterWindow(dialog, nullptr, nullptr);
       return FALSE;  // no focus: the keys the script presses go elsewhere
     }
-    case WM_DPICHANGED: {
-      SetDialogFont(dialog, HIWORD(wParam));
-      const RECT* r = reinterpret_cast<const RECT*>(lParam);
-      SetWindowPos(dialog, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
+    case WM_DPICHANGED:
+      FollowDpiChange(dialog, wParam, lParam);
       return TRUE;
-    }
     case WM_COMMAND:
       if (LOWORD(wParam) == IDCANCEL) {
         // The worker sees the flag between commands; the event wakes it from

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/mainwindow/program_dialogs_win.h"
 #include "app/operations/operation_runner.h"
 #include "app/profiles/profile_execution.h"
 #include "app/profiles/profile_list.h"
@@ -154,11 +155,6 @@ void ShowMainWindow(int show) {
   if (gProgramHooks.pfnShowMainWindow) gProgramHooks.pfnShowMainWindow(show);
 }
 
-HWND MainWindow() {
-  return gProgramHooks.pfnGetMainWindow ? static_cast<HWND>(gProgramHooks.pfnGetMainWindow())
-                                        : nullptr;
-}
-
 int ScriptLineHook() { return giScriptLine; }
 
 }  // namespace
@@ -187,7 +183,7 @@ OperationError RunScriptFile(const char* path) {
   // Hidden first: a main window that hides its satellites must not take
   // the dialog along.
   ShowMainWindow(0);
-  ghwndScriptProgress = OpenScriptProgressDialog(MainWindow(), path, cancelEvent.get());
+  ghwndScriptProgress = OpenScriptProgressDialog(ProgramMainWindow(), path, cancelEvent.get());
   UniqueWindow profileRunner = CreateProfileRunner();
   CWindowsScriptHost host(cancelEvent.get(), profileRunner.get());
   BeginScriptRun(&run, text.get());

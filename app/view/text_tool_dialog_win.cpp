@@ -8,8 +8,8 @@
 
 #include "app/document/history.h"
 #include "app/document/text_mask.h"
+#include "app/mainwindow/program_dialogs_win.h"
 #include "app/profiles/program_records.h"
-#include "app/startup/program_hooks.h"
 #include "app/view/drawing_tools_win.h"
 #include "app/view/image_view_record_win.h"
 #include "app/view/image_view_win.h"
@@ -158,8 +158,7 @@ INT_PTR CALLBACK TextToolDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
       OnInit(dialog);
       return TRUE;
     case WM_ACTIVATE:
-      if (LOWORD(wParam) != WA_INACTIVE && gProgramHooks.pfnSetHelpTopic)
-        gProgramHooks.pfnSetHelpTopic("Drawing.htm");
+      NameHelpTopicOnActivate(wParam, "Drawing.htm");
       return FALSE;
     case WM_SIZE:
       Layout(dialog);

@@ -401,10 +401,7 @@ INT_PTR CALLBACK UpdateCheckDlgProc(HWND dialog, UINT message, WPARAM wParam, LP
       int dpi = HIWORD(wParam);
       SetDialogFont(dialog, dpi);
       ApplyVersionFont(dialog, dpi);
-      const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
-      SetWindowPos(dialog, nullptr, suggested->left, suggested->top,
-                   suggested->right - suggested->left, suggested->bottom - suggested->top,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
+      MoveToSuggestedRect(dialog, lParam);
       return TRUE;
     }
     case WM_HELP:

@@ -99,14 +99,9 @@ INT_PTR CALLBACK ArchiveDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     case WM_INITDIALOG:
       InitDialog(dialog);
       return FALSE;  // the focus is set
-    case WM_DPICHANGED: {
-      SetDialogFont(dialog, HIWORD(wParam));
-      const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
-      SetWindowPos(dialog, nullptr, suggested->left, suggested->top,
-                   suggested->right - suggested->left, suggested->bottom - suggested->top,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
+    case WM_DPICHANGED:
+      FollowDpiChange(dialog, wParam, lParam);
       return TRUE;
-    }
     case WM_HELP:
       RequestDialogHelp("About");
       return TRUE;

@@ -157,10 +157,7 @@ INT_PTR CALLBACK AboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
     case WM_DPICHANGED: {
       HFONT heading = SetDialogFont(dialog, HIWORD(wParam));
       if (heading) SendDlgItemMessageA(dialog, kIdAboutHeading, WM_SETFONT, WPARAM(heading), TRUE);
-      const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
-      SetWindowPos(dialog, nullptr, suggested->left, suggested->top,
-                   suggested->right - suggested->left, suggested->bottom - suggested->top,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
+      MoveToSuggestedRect(dialog, lParam);
       return TRUE;
     }
     case WM_HELP:

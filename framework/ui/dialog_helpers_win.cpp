@@ -86,6 +86,19 @@ HFONT SetDialogFont(HWND dialog, int dpi) {
   return bold;
 }
 
+void MoveToSuggestedRect(HWND window, LPARAM lParam) {
+  const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+  SetWindowPos(window, nullptr, suggested->left, suggested->top,
+               suggested->right - suggested->left, suggested->bottom - suggested->top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+HFONT FollowDpiChange(HWND dialog, WPARAM wParam, LPARAM lParam) {
+  HFONT bold = SetDialogFont(dialog, HIWORD(wParam));
+  MoveToSuggestedRect(dialog, lParam);
+  return bold;
+}
+
 void SetDialogIcon(HWND dialog, HICON icon) {
   if (!icon) return;
   // On the one window: the class is the system's dialog class, which every

@@ -21,6 +21,12 @@ void SetDialogIcon(HWND dialog, HICON icon);
 // The bold font for the dialog's DPI (at least 96) on the default button,
 // group boxes and check boxes in a group box's title; for WM_DPICHANGED.
 HFONT SetDialogFont(HWND dialog, int dpi);
+// WM_DPICHANGED's common work: the bold font for the new DPI (returned) and
+// the window rectangle the system suggests.
+HFONT FollowDpiChange(HWND dialog, WPARAM wParam, LPARAM lParam);
+// Moves the window to the rectangle WM_DPICHANGED suggests in its lParam;
+// for dialogs that set fonts of their own before the move.
+void MoveToSuggestedRect(HWND window, LPARAM lParam);
 
 int32_t GetDlgItemInteger(HWND dialog, int id, int32_t minimum, int32_t maximum, bool strict);
 double GetDlgItemDouble(HWND dialog, int id, double minimum, double maximum, bool strict);

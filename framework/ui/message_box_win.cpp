@@ -275,10 +275,7 @@ INT_PTR CALLBACK MessageBoxDlgProc(HWND dialog, UINT message, WPARAM wParam, LPA
       if (state) {
         state->bold = SetDialogFont(dialog, HIWORD(wParam));
         ApplyFonts(dialog, *state);
-        const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
-        SetWindowPos(dialog, nullptr, suggested->left, suggested->top,
-                     suggested->right - suggested->left, suggested->bottom - suggested->top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+        MoveToSuggestedRect(dialog, lParam);
       }
       return TRUE;
     case WM_DRAWITEM: {
