@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "app/dragout/com_object_win.h"
 #include "app/dragout/drag_objects_win.h"
 #include "app/dragout/format_copy_win.h"
 
@@ -23,7 +24,7 @@ HGLOBAL CopyGlobal(HGLOBAL source) {
   return copy;
 }
 
-class CDataObject final : public IDataObject {
+class CDataObject final : public CComObject<CDataObject, IDataObject, IID_IDataObject> {
  public:
   CDataObject() { ++gLiveDragObjects; }
   ~CDataObject() {
@@ -51,23 +52,6 @@ class CDataObject final : public IDataObject {
     for (UINT i = 0; i < count; ++i) mMedia[i] = media[i];
     mCount = count;
     return true;
-  }
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IDataObject) {
-      *out = static_cast<IDataObject*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ULONG(InterlockedIncrement(&mRefs)); }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const LONG left = InterlockedDecrement(&mRefs);
-    if (left == 0) delete this;
-    return ULONG(left);
   }
 
   HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override {
@@ -113,7 +97,6 @@ class CDataObject final : public IDataObject {
     return -1;
   }
 
-  LONG mRefs = 1;
   UINT mCount = 0;
   FORMATETC* mFormats = nullptr;
   STGMEDIUM* mMedia = nullptr;

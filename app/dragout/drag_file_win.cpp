@@ -2,27 +2,7 @@
 
 #include "app/dragout/drag_objects_win.h"
 #include "app/dragout/drop_files_win.h"
-
-namespace {
-
-// A COM pointer released when it goes.
-template <class T>
-class CComRef {
- public:
-  CComRef() = default;
-  ~CComRef() {
-    if (mPointer) mPointer->Release();
-  }
-  CComRef(const CComRef&) = delete;
-  CComRef& operator=(const CComRef&) = delete;
-  T** Out() { return &mPointer; }
-  T* Get() const { return mPointer; }
-
- private:
-  T* mPointer = nullptr;
-};
-
-}  // namespace
+#include "framework/base/com_ref_win.h"
 
 DWORD DragFile(const char* path) {
   FORMATETC format = {CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};

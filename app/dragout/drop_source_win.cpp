@@ -2,33 +2,17 @@
 // when it is let go and is cancelled by Escape.
 #include <new>
 
+#include "app/dragout/com_object_win.h"
 #include "app/dragout/drag_objects_win.h"
 
 namespace {
 
-class CDropSource final : public IDropSource {
+class CDropSource final : public CComObject<CDropSource, IDropSource, IID_IDropSource> {
  public:
   CDropSource() { ++gLiveDragObjects; }
   ~CDropSource() { --gLiveDragObjects; }
   CDropSource(const CDropSource&) = delete;
   CDropSource& operator=(const CDropSource&) = delete;
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IDropSource) {
-      *out = static_cast<IDropSource*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ULONG(InterlockedIncrement(&mRefs)); }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const LONG left = InterlockedDecrement(&mRefs);
-    if (left == 0) delete this;
-    return ULONG(left);
-  }
 
   HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL escapePressed, DWORD keyState) override {
     if (escapePressed) return DRAGDROP_S_CANCEL;
@@ -36,9 +20,6 @@ class CDropSource final : public IDropSource {
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD) override { return DRAGDROP_S_USEDEFAULTCURSORS; }
-
- private:
-  LONG mRefs = 1;
 };
 
 }  // namespace

@@ -2,12 +2,14 @@
 // position.
 #include <new>
 
+#include "app/dragout/com_object_win.h"
 #include "app/dragout/drag_objects_win.h"
 #include "app/dragout/format_copy_win.h"
 
 namespace {
 
-class CEnumFormatEtc final : public IEnumFORMATETC {
+class CEnumFormatEtc final
+    : public CComObject<CEnumFormatEtc, IEnumFORMATETC, IID_IEnumFORMATETC> {
  public:
   CEnumFormatEtc() { ++gLiveDragObjects; }
   ~CEnumFormatEtc() {
@@ -28,23 +30,6 @@ class CEnumFormatEtc final : public IEnumFORMATETC {
     }
     mIndex = index;
     return true;
-  }
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IEnumFORMATETC) {
-      *out = static_cast<IEnumFORMATETC*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ULONG(InterlockedIncrement(&mRefs)); }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const LONG left = InterlockedDecrement(&mRefs);
-    if (left == 0) delete this;
-    return ULONG(left);
   }
 
   HRESULT STDMETHODCALLTYPE Next(ULONG count, FORMATETC* formats, ULONG* fetched) override {
@@ -83,7 +68,6 @@ class CEnumFormatEtc final : public IEnumFORMATETC {
   }
 
  private:
-  LONG mRefs = 1;
   ULONG mIndex = 0;
   ULONG mCount = 0;
   FORMATETC* mFormats = nullptr;

@@ -9,6 +9,7 @@
 
 #include "app/mainwindow/command_ids.h"
 #include "framework/app/app_win.h"
+#include "framework/base/com_ref_win.h"
 #include "framework/ui/command_table.h"
 
 SendToEntry gaSendTo[kMaxSendTo];
@@ -24,18 +25,6 @@ LPITEMIDLIST gSendToFolder = nullptr;  // absolute
 HIMAGELIST gSystemImages = nullptr;
 int gIconSize[2] = {16, 16};
 uint16_t gMenuIds[kMaxSendTo + 1] = {kListEnd};
-
-template <class T>
-class CComRef {
- public:
-  CComRef() = default;
-  ~CComRef() {
-    if (p) p->Release();
-  }
-  CComRef(const CComRef&) = delete;
-  CComRef& operator=(const CComRef&) = delete;
-  T* p = nullptr;
-};
 
 void FreeList() {
   for (int i = 0; i < giSendToCount; ++i) CoTaskMemFree(gaSendTo[i].pidl);
@@ -58,16 +47,15 @@ void AddFixed(int variant, int32_t kind, int32_t icon) {
 void ReadFolder(IShellFolder* desktop) {
   CComRef<IShellFolder> folder;
   CComRef<IEnumIDList> items;
-  if (FAILED(desktop->BindToObject(gSendToFolder, nullptr, IID_IShellFolder,
-                                   reinterpret_cast<void**>(&folder.p))) ||
-      folder.p->EnumObjects(nullptr, SHCONTF_FOLDERS | SHCONTF_NONFOLDERS, &items.p) != S_OK ||
-      !items.p)
+  if (FAILED(desktop->BindToObject(gSendToFolder, nullptr, IID_IShellFolder, folder.OutVoid())) ||
+      folder->EnumObjects(nullptr, SHCONTF_FOLDERS | SHCONTF_NONFOLDERS, items.Out()) != S_OK ||
+      !items.Get())
     return;
   LPITEMIDLIST item = nullptr;
-  while (giSendToCount < kMaxSendToItems && items.p->Next(1, &item, nullptr) == S_OK) {
+  while (giSendToCount < kMaxSendToItems && items->Next(1, &item, nullptr) == S_OK) {
     SendToEntry& entry = gaSendTo[giSendToCount];
     STRRET name = {};
-    if (FAILED(folder.p->GetDisplayNameOf(item, SHGDN_NORMAL, &name)) ||
+    if (FAILED(folder->GetDisplayNameOf(item, SHGDN_NORMAL, &name)) ||
         FAILED(StrRetToBufA(&name, item, entry.szName, sizeof(entry.szName)))) {
       CoTaskMemFree(item);
       continue;
@@ -128,9 +116,9 @@ void BuildSendToList() {
   FreeList();
   CComRef<IMalloc> allocator;
   CComRef<IShellFolder> desktop;
-  if (SUCCEEDED(SHGetMalloc(&allocator.p)) && SUCCEEDED(SHGetDesktopFolder(&desktop.p)) &&
+  if (SUCCEEDED(SHGetMalloc(allocator.Out())) && SUCCEEDED(SHGetDesktopFolder(desktop.Out())) &&
       SUCCEEDED(SHGetSpecialFolderLocation(nullptr, CSIDL_SENDTO, &gSendToFolder))) {
-    ReadFolder(desktop.p);
+    ReadFolder(desktop.Get());
     AddFixed(kEditorVariant, kSendToEditor, kEditorIcon);
     AddFixed(kWordVariant, kSendToWordProcessor, kWordIcon);
     SortByName();

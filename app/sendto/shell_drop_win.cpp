@@ -10,24 +10,13 @@
 #include "app/mainwindow/main_window_win.h"
 #include "app/sendto/send_to_list_win.h"
 #include "app/sendto/send_to_win.h"
+#include "framework/base/com_ref_win.h"
 
 namespace {
 
 // Copy and link only: a target that would move the file away from under
 // the user is not offered the chance.
 constexpr DWORD kOfferedEffects = DROPEFFECT_COPY | DROPEFFECT_LINK;
-
-template <class T>
-struct Released {
-  T* p = nullptr;
-  Released() = default;
-  ~Released() {
-    if (p) p->Release();
-  }
-  Released(const Released&) = delete;
-  Released& operator=(const Released&) = delete;
-  void** Out() { return reinterpret_cast<void**>(&p); }
-};
 
 struct ItemList {
   LPITEMIDLIST p = nullptr;
@@ -43,17 +32,17 @@ IDataObject* DataObjectFor(const char* path) {
   wchar_t* wide = static_cast<wchar_t*>(calloc(size_t(chars), sizeof(wchar_t)));
   if (!wide) return nullptr;
   MultiByteToWideChar(CP_ACP, 0, path, -1, wide, chars);
-  Released<IShellFolder> desktop;
+  CComRef<IShellFolder> desktop;
   ItemList absolute;
-  Released<IShellFolder> parent;
+  CComRef<IShellFolder> parent;
   IDataObject* data = nullptr;
   LPCITEMIDLIST child = nullptr;
-  if (SUCCEEDED(SHGetDesktopFolder(&desktop.p)) &&
-      SUCCEEDED(desktop.p->ParseDisplayName(ghwndMain, nullptr, wide, nullptr, &absolute.p,
-                                            nullptr)) &&
-      SUCCEEDED(SHBindToParent(absolute.p, IID_IShellFolder, parent.Out(), &child)) &&
-      FAILED(parent.p->GetUIObjectOf(ghwndMain, 1, &child, IID_IDataObject, nullptr,
-                                     reinterpret_cast<void**>(&data))))
+  if (SUCCEEDED(SHGetDesktopFolder(desktop.Out())) &&
+      SUCCEEDED(desktop->ParseDisplayName(ghwndMain, nullptr, wide, nullptr, &absolute.p,
+                                          nullptr)) &&
+      SUCCEEDED(SHBindToParent(absolute.p, IID_IShellFolder, parent.OutVoid(), &child)) &&
+      FAILED(parent->GetUIObjectOf(ghwndMain, 1, &child, IID_IDataObject, nullptr,
+                                   reinterpret_cast<void**>(&data))))
     data = nullptr;
   free(wide);
   return data;
@@ -66,26 +55,25 @@ int SendFileToShellTarget(const char* path, const char* name) {
   int result = kShellRefused;
   const int32_t index = FindSendToEntry(name);
   if (index >= 0 && gaSendTo[index].iKind == kSendToShellItem && path) {
-    Released<IDataObject> data;
-    data.p = DataObjectFor(path);
-    Released<IShellFolder> folder;
-    Released<IDropTarget> target;
+    CComRef<IDataObject> data(DataObjectFor(path));
+    CComRef<IShellFolder> folder(data.Get() ? BindSendToFolder() : nullptr);
+    CComRef<IDropTarget> target;
     LPCITEMIDLIST item = gaSendTo[index].pidl;
-    if (!data.p) {
+    if (!data.Get()) {
       result = kShellNoData;
-    } else if (!(folder.p = BindSendToFolder()) ||
-               FAILED(folder.p->GetUIObjectOf(ghwndMain, 1, &item, IID_IDropTarget, nullptr,
-                                              target.Out()))) {
+    } else if (!folder.Get() ||
+               FAILED(folder->GetUIObjectOf(ghwndMain, 1, &item, IID_IDropTarget, nullptr,
+                                            target.OutVoid()))) {
       result = kShellNoTarget;
     } else {
       const POINTL at = {0, 0};
       DWORD effect = kOfferedEffects;
-      if (SUCCEEDED(target.p->DragEnter(data.p, MK_LBUTTON, at, &effect)) &&
+      if (SUCCEEDED(target->DragEnter(data.Get(), MK_LBUTTON, at, &effect)) &&
           effect != DROPEFFECT_NONE) {
         effect = kOfferedEffects;
-        if (SUCCEEDED(target.p->Drop(data.p, MK_LBUTTON, at, &effect))) result = kShellDropped;
+        if (SUCCEEDED(target->Drop(data.Get(), MK_LBUTTON, at, &effect))) result = kShellDropped;
       } else {
-        target.p->DragLeave();
+        target->DragLeave();
       }
     }
   }
