@@ -9,6 +9,7 @@
 #include "app/imagedialogs/image_pages_win.h"
 #include "app/imagedialogs/page_common_win.h"
 #include "framework/ui/dialog_helpers_win.h"
+#include "framework/ui/report_list_win.h"
 
 namespace {
 
@@ -21,37 +22,17 @@ constexpr COLORREF kCrossColor = RGB(255, 0, 0);
 
 HWND List(HWND page) { return GetDlgItem(page, kPairList); }
 
-void InitColumns(HWND page) {
-  RECT client;
-  GetClientRect(List(page), &client);
-  for (int column = 0; column < 2; ++column) {
-    LVCOLUMNA info = {};
-    info.mask = LVCF_TEXT | LVCF_WIDTH;
-    info.cx = client.right / 2;
-    info.pszText = const_cast<char*>(kColumnTitles[column]);
-    SendMessageA(List(page), LVM_INSERTCOLUMNA, column, reinterpret_cast<LPARAM>(&info));
-  }
-}
-
-int SelectedPair(HWND page) {
-  return int(SendMessageA(List(page), LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED));
-}
+int SelectedPair(HWND page) { return SelectedListRow(List(page)); }
 
 void FillList(HWND page, const ProfileRecord& profile, int select) {
   HWND list = List(page);
   SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
-  for (int32_t row = 0; row < ColorPairCount(profile); ++row) {
-    LVITEMA item = {};
-    item.mask = LVIF_TEXT;
-    item.iItem = row;
-    item.pszText = const_cast<char*>("");
-    SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
-  }
+  // The rows draw themselves: each is there with no text.
+  char none[] = "";
+  char* cells[1] = {none};
+  for (int32_t row = 0; row < ColorPairCount(profile); ++row) AddTextRow(list, row, cells, 1);
   if (select < 0) return;
-  LVITEMA state = {};
-  state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-  state.state = LVIS_SELECTED | LVIS_FOCUSED;
-  SendMessageA(list, LVM_SETITEMSTATE, select, reinterpret_cast<LPARAM>(&state));
+  SelectListRow(list, select);
   SendMessageA(list, LVM_ENSUREVISIBLE, select, FALSE);
 }
 
@@ -129,7 +110,7 @@ bool OnNotify(HWND page, ProfileRecord* profile, const NMHDR* header) {
 INT_PTR CALLBACK ReplaceColorsPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
     InitPageState(page, lParam);
-    InitColumns(page);
+    AddEqualColumns(List(page), kColumnTitles, 2);
     return FALSE;
   }
   if (message == WM_MEASUREITEM) {

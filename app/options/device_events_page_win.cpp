@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "app/mainwindow/still_image_seam.h"
+#include "app/options/list_rows.h"
 #include "app/options/options_page_procs_win.h"
 #include "app/options/page_fields_win.h"
 #include "app/profiles/program_records.h"
 #include "app/profiles/settings_store.h"
 #include "framework/ui/dialog_helpers_win.h"
+#include "framework/ui/report_list_win.h"
 
 namespace {
 
@@ -29,9 +31,7 @@ DeviceEventsPage* PageOf(HWND page) {
   return static_cast<DeviceEventsPage*>(GetPropA(page, kPageProperty));
 }
 
-int SelectedRow(HWND page) {
-  return int(SendDlgItemMessageA(page, kList, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED));
-}
+int SelectedRow(HWND page) { return SelectedListRow(GetDlgItem(page, kList)); }
 
 // Editing needs the device events' own dialog; without it the list can
 // only lose rows.
@@ -61,22 +61,9 @@ void FillRows(HWND page, int select) {
     CopyField(row.event, state->rows[i].event);
     CopyField(row.profile, state->rows[i].profile);
     char* cells[3] = {row.twainds, row.event, row.profile};
-    LVITEMA item = {};
-    item.mask = LVIF_TEXT;
-    item.iItem = int(i);
-    item.pszText = cells[0];
-    SendMessageA(list, LVM_INSERTITEMA, 0, LPARAM(&item));
-    for (int column = 1; column < 3; ++column) {
-      item.iSubItem = column;
-      item.pszText = cells[column];
-      SendMessageA(list, LVM_SETITEMTEXTA, WPARAM(i), LPARAM(&item));
-    }
+    AddTextRow(list, int(i), cells, 3);
   }
-  if (select >= 0) {
-    LVITEMA item = {};
-    item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
-    SendMessageA(list, LVM_SETITEMSTATE, WPARAM(select), LPARAM(&item));
-  }
+  if (select >= 0) SelectListRow(list, select);
   EnableButtons(page);
 }
 
@@ -84,16 +71,8 @@ void InitDeviceEvents(HWND page) {
   SetPropA(page, kPageProperty, new DeviceEventsPage);
   HWND list = GetDlgItem(page, kList);
   SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
-  RECT client;
-  GetClientRect(list, &client);
-  const char* titles[] = {"Twain Data Source", "Device Event", "Profile"};
-  for (int i = 0; i < 3; ++i) {
-    LVCOLUMNA column = {};
-    column.mask = LVCF_TEXT | LVCF_WIDTH;
-    column.cx = client.right / 3;
-    column.pszText = const_cast<char*>(titles[i]);
-    SendMessageA(list, LVM_INSERTCOLUMNA, WPARAM(i), LPARAM(&column));
-  }
+  const char* const titles[] = {"Twain Data Source", "Device Event", "Profile"};
+  AddEqualColumns(list, titles, 3);
 }
 
 void LoadDeviceEvents(HWND page) {
@@ -126,26 +105,19 @@ void StoreDeviceEvents(HWND page) {
 
 void EditRow(HWND page, int row) {
   DeviceEventsPage* state = PageOf(page);
-  if (!gStillImageSeam.pfnEditDeviceEvent || row >= int(state->rows.size())) return;
-  if (row < 0 && state->rows.size() >= size_t(kStiEventCount)) return;
-  StiEvent binding = {};
-  if (row >= 0) binding = state->rows[size_t(row)];
-  if (!gStillImageSeam.pfnEditDeviceEvent(GetAncestor(page, GA_ROOT), &binding)) return;
-  if (row < 0) {
-    state->rows.push_back(binding);
-    row = int(state->rows.size()) - 1;
-  } else {
-    state->rows[size_t(row)] = binding;
-  }
+  if (!gStillImageSeam.pfnEditDeviceEvent) return;
+  HWND dialog = GetAncestor(page, GA_ROOT);
+  if (!EditListRow(state->rows, size_t(kStiEventCount), &row, [dialog](StiEvent* binding) {
+        return gStillImageSeam.pfnEditDeviceEvent(dialog, binding);
+      }))
+    return;
   state->changed = true;
   FillRows(page, row);
 }
 
 void RemoveRow(HWND page) {
   DeviceEventsPage* state = PageOf(page);
-  const int row = SelectedRow(page);
-  if (row < 0 || row >= int(state->rows.size())) return;
-  state->rows.erase(state->rows.begin() + row);
+  if (!RemoveListRow(state->rows, SelectedRow(page))) return;
   state->changed = true;
   FillRows(page, -1);
 }

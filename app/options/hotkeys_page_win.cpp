@@ -7,12 +7,14 @@
 #include <memory>
 #include <vector>
 
+#include "app/options/list_rows.h"
 #include "app/options/options_page_procs_win.h"
 #include "app/options/page_fields_win.h"
 #include "app/profiles/profile_organizer_win.h"
 #include "app/profiles/program_records.h"
 #include "framework/ui/dialog_helpers_win.h"
 #include "framework/ui/hotkey_control_win.h"
+#include "framework/ui/report_list_win.h"
 
 namespace {
 
@@ -42,9 +44,7 @@ HotkeysPage* PageOf(HWND page) {
   return static_cast<HotkeysPage*>(GetPropA(page, kPageProperty));
 }
 
-int SelectedRow(HWND page) {
-  return int(SendDlgItemMessageA(page, kList, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED));
-}
+int SelectedRow(HWND page) { return SelectedListRow(GetDlgItem(page, kList)); }
 
 void EnableButtons(HWND page) {
   const HotkeysPage* state = PageOf(page);
@@ -60,20 +60,10 @@ void FillRows(HWND page, int select) {
   for (size_t i = 0; i < state->rows.size(); ++i) {
     char profile[kProfileNameChars] = {};
     memcpy(profile, state->rows[i].profile, sizeof profile - 1);
-    LVITEMA item = {};
-    item.mask = LVIF_TEXT;
-    item.iItem = int(i);
-    item.pszText = profile;
-    SendMessageA(list, LVM_INSERTITEMA, 0, LPARAM(&item));
-    item.iSubItem = 1;
-    item.pszText = const_cast<char*>(GetHotkeyName(state->rows[i].hotkey));
-    SendMessageA(list, LVM_SETITEMTEXTA, WPARAM(i), LPARAM(&item));
+    char* cells[2] = {profile, const_cast<char*>(GetHotkeyName(state->rows[i].hotkey))};
+    AddTextRow(list, int(i), cells, 2);
   }
-  if (select >= 0) {
-    LVITEMA item = {};
-    item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
-    SendMessageA(list, LVM_SETITEMSTATE, WPARAM(select), LPARAM(&item));
-  }
+  if (select >= 0) SelectListRow(list, select);
   EnableButtons(page);
 }
 
@@ -87,16 +77,8 @@ void InitHotkeys(HWND page) {
   }
   HWND list = GetDlgItem(page, kList);
   SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
-  RECT client;
-  GetClientRect(list, &client);
-  const char* titles[] = {"Profile", "Hotkey"};
-  for (int i = 0; i < 2; ++i) {
-    LVCOLUMNA column = {};
-    column.mask = LVCF_TEXT | LVCF_WIDTH;
-    column.cx = client.right / 2;
-    column.pszText = const_cast<char*>(titles[i]);
-    SendMessageA(list, LVM_INSERTCOLUMNA, WPARAM(i), LPARAM(&column));
-  }
+  const char* const titles[] = {"Profile", "Hotkey"};
+  AddEqualColumns(list, titles, 2);
 }
 
 void LoadHotkeys(HWND page) {
@@ -132,26 +114,18 @@ void StoreHotkeys(HWND page) {
 // and names a profile.
 void EditRow(HWND page, int row) {
   HotkeysPage* state = PageOf(page);
-  if (row < 0 && state->rows.size() >= kMostProfileHotkeys) return;
-  if (row >= int(state->rows.size())) return;
-  HotkeyEntry entry = {};
-  if (row >= 0) entry = state->rows[size_t(row)];
-  if (!ShowEditHotkeyDialog(GetAncestor(page, GA_ROOT), &entry) || !entry.profile[0]) return;
-  if (row < 0) {
-    state->rows.push_back(entry);
-    row = int(state->rows.size()) - 1;
-  } else {
-    state->rows[size_t(row)] = entry;
-  }
+  HWND dialog = GetAncestor(page, GA_ROOT);
+  if (!EditListRow(state->rows, kMostProfileHotkeys, &row, [dialog](HotkeyEntry* entry) {
+        return ShowEditHotkeyDialog(dialog, entry) && entry->profile[0];
+      }))
+    return;
   state->rowsChanged = true;
   FillRows(page, row);
 }
 
 void RemoveRow(HWND page) {
   HotkeysPage* state = PageOf(page);
-  const int row = SelectedRow(page);
-  if (row < 0 || row >= int(state->rows.size())) return;
-  state->rows.erase(state->rows.begin() + row);
+  if (!RemoveListRow(state->rows, SelectedRow(page))) return;
   state->rowsChanged = true;
   FillRows(page, -1);
 }
