@@ -32,6 +32,7 @@
 #include "app/view/drawing_tools_win.h"
 #include "app/view/image_view_win.h"
 #include "framework/app/app_win.h"
+#include "framework/app/start_trace_win.h"
 #include "framework/net/update_check_win.h"
 #include "framework/settings/config_archive_win.h"
 #include "framework/ui/about_box_win.h"
@@ -130,12 +131,15 @@ int CreateMainWindow(int injected) {
   if (!frame) return kNoMainWindow;
   ghwndMain = frame->hwnd;
   frame->SetMinTrackSize(200, 150);
+  StartTraceMark("main-window");
   DragAcceptFiles(ghwndMain, TRUE);
   // A program of lower integrity may drop files on us.
   ChangeWindowMessageFilterEx(ghwndMain, WM_DROPFILES, MSGFLT_ALLOW, nullptr);
   ChangeWindowMessageFilterEx(ghwndMain, 73 /* WM_COPYGLOBALDATA */, MSGFLT_ALLOW, nullptr);
   if (int result = CreateBars(injected)) return result;
+  StartTraceMark("bars");
   if (injected == kNoView || !CreateImageViewWindows(ghwndMain)) return kNoView;
+  StartTraceMark("view");
   return kStartOk;
 }
 
@@ -144,15 +148,21 @@ void RunMainWindow() {
   AddClipboardFormatListener(ghwndMain);
   if (gOptions.iDPInitNumber != kKeepPrintNumber) gOptions.iPrtNumber = gOptions.iDPInitNumber;
   if (gOptions.iDelCBText && gOptions.szCBText[0]) DeleteFileA(gOptions.szCBText);
+  StartTraceMark("clipboard-listener");
   gApp.SetTrayIcon(kMainWindowId, gOptions.iTrayIcon ? kIconProgram : -1, nullptr);
+  StartTraceMark("tray");
   ApplyDrawColors();
   SetZoomIndex(giZoomIndex, -1);
   UpdateStatusBar(0);
+  StartTraceMark("colors-zoom-status");
   RegisterHotkeys(1, 1);
+  StartTraceMark("hotkeys");
   // Before the command line runs: what it does may save the settings.
   ShowStartSettingsReport();
   PostMessageA(ghwndMain, WM_PROCESSCMDLINE, gApp.m_bMinimize ? 1 : 0, 0);
   HHOOK hook = SetWindowsHookExA(WH_GETMESSAGE, GetMessageHook, nullptr, GetCurrentThreadId());
+  StartTraceMark("to-loop");
+  StartTraceFinishWhenIdle();
   gApp.Run();
   if (hook) UnhookWindowsHookEx(hook);
   // A loop ended from outside (a restart, a quit message) saves here.
@@ -162,6 +172,8 @@ void RunMainWindow() {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
+  StartTraceBegin();
+  StartTraceMark("loader");
   gDailyJobs.pfnCheckForUpdateIfDue = CheckForUpdateIfDue;
   gDailyJobs.pfnArchiveConfigurationIfDue = ArchiveConfigurationIfDue;
   gProfileDialogsSeam.pfnShowAbout = [] { ShowAboutBox(nullptr, 0); };
@@ -183,13 +195,18 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCom
   }
   if (gApp.m_bAutostart) gApp.m_bMinimize = 1;
   InitProgramRecords();
+  StartTraceMark("records");
 
   const HRESULT ole = OleInitialize(nullptr);
+  StartTraceMark("ole");
   if (gScanningSeam.pfnTwainInit) gScanningSeam.pfnTwainInit(instance);
+  StartTraceMark("twain-init");
   BuildProfileMenu();
+  StartTraceMark("profile-menu");
   InitApplication();
   // Vigilbox and the event monitor read the bindings from the registry.
   RegisterStiBindingsIfChanged();
+  StartTraceMark("sti-bindings");
   gbClipboardHasDib = IsClipboardFormatAvailable(CF_DIB) ? 1 : 0;
   if (gApp.m_bTaskScheduler) gApp.SetAutostart(false);
 

@@ -25,6 +25,7 @@
 #include "app/profiles/settings_store.h"
 #include "app/startup/settings_report_win.h"
 #include "app/view/image_view_win.h"
+#include "framework/app/start_trace_win.h"
 
 uint8_t gbClipboardHasDib = 0;
 char gszDefaultBrowser[260] = {};
@@ -134,7 +135,9 @@ void ShowStartSettingsReport() {
 
 int InitApplication() {
   if (gStillImageSeam.pfnReadDevices) gStillImageSeam.pfnReadDevices();
+  StartTraceMark("app-sti-devices");
   if (gSendToSeam.pfnBuildSendToList) gSendToSeam.pfnBuildSendToList();
+  StartTraceMark("app-sendto");
 
   ghwndMain = nullptr;
   guColorPickupMessage = RegisterWindowMessageA("BrightwardenColorPickupMessage");
@@ -149,20 +152,25 @@ int InitApplication() {
 
   gSysProfile = gProfileTemplate;
   LoadSettings(&gStartSettingsReport);
+  StartTraceMark("app-settings");
   LoadStartProfile();
   CheckCurrentProfile(checkedAtBuild);
+  StartTraceMark("app-profile");
 
   UpdateMultiMonitorFlag();
   FindDefaultBrowser();
+  StartTraceMark("app-browser");
   RegisterCaptureOverlayClass();
 
   // A failed registration leaves the program with fewer commands; the rest
   // of the start-up still runs.
   const int result = RegisterProgramCommands();
+  StartTraceMark("app-commands");
   RegisterProgramAccelerators();
 
   StartListThread(0, PrinterListThread, &giPrinterCount);
   StartListThread(1, TwainSourceListThread, &giTwainSourceCount);
+  StartTraceMark("app-threads");
 
   if (gOptions.iUnits == kUnitsFromLocale) SetUnitsFromLocale();
   if (!gOptions.szCBText[0]) SetClipboardTextFile();

@@ -13,6 +13,7 @@
 #include "framework/app/first_run_win.h"
 #include "framework/app/instance_win.h"
 #include "framework/app/key_names_win.h"
+#include "framework/app/start_trace_win.h"
 #include "framework/app/wait_for_data_path_win.h"
 #include "framework/draw/dpi_api_win.h"
 #include "framework/draw/font_cache_win.h"
@@ -272,9 +273,11 @@ int CApp::Init(HINSTANCE instance, uint16_t productNameTextId, TextRecord* langu
   GetMonitorRects();
   m_uDoubleClickTime = GetDoubleClickTime();
   CompleteKeyNameTable();
+  StartTraceMark("init-keynames");
 
   int status = InitProductAndFolders(showCommand);
   if (status != 0) return status;
+  StartTraceMark("init-folders");
   if (!m_bQuitRequested && m_bOwnsSetup && !FindOtherInstance(m_szProductName)) {
     CopyFirstRunFiles(m_szProgramFolder, m_szDataFolder);
     char stranded[1024];
@@ -283,8 +286,10 @@ int CApp::Init(HINSTANCE instance, uint16_t productNameTextId, TextRecord* langu
       ShowRestoreFailure(stranded);
   }
   LoadAppState(layoutVersion);
+  StartTraceMark("init-firstrun-state");
 
   status = InitLook();
+  StartTraceMark("init-look");
   if (status == 0 && !CommonControlsRecentEnough()) status = kStatusOldControls;
   if (status != 0) return status == kStatusOtherInstance || status == kStatusNoDataFolder
                               ? status : ShowInitError(status);
@@ -293,13 +298,18 @@ int CApp::Init(HINSTANCE instance, uint16_t productNameTextId, TextRecord* langu
   m_uTaskbarCreatedMessage = RegisterWindowMessageA("TaskbarCreated");
   AllowMessagesThroughFilter(m_uTaskbarCreatedMessage, m_uControlMessage);
   ReadOsVersion();
+  StartTraceMark("init-controls");
 
   status = CheckOtherInstance(allowSeveralInstances);
   if (status != 0) return status;
+  StartTraceMark("init-instance");
   status = CreateFrameworkWindows();
+  StartTraceMark("init-phantom");
   if (status == 0) status = AddFrameworkCommands();
   if (status != 0) return ShowInitError(status);
+  StartTraceMark("init-fwcommands");
   RunDailyJobs();
+  StartTraceMark("init-dailyjobs");
   return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "framework/app/app_win.h"
+#include "framework/app/start_trace_win.h"
 
 namespace {
 
@@ -104,6 +105,7 @@ bool CApp::HandleSizingFrame(MSG* message) {
 }
 
 void CApp::DispatchAppMessage(MSG* message) {
+  StartTraceMessage(*message);
   HWND foreground = GetForegroundWindow();
   DWORD processId = 0;
   GetWindowThreadProcessId(foreground, &processId);
