@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kProfileCombo = 1103, kSourceCombo = 1112, kEventCombo = 1109, kHelpButton = 9;
+constexpr int kProfileCombo = 1103, kSourceCombo = 1112, kEventCombo = 1109;
 constexpr char kHelpTopic[] = "Edit_Device_Event.htm";
 constexpr uint16_t kMiscTexts = 2110;
 constexpr int kActiveProfileVariant = 4;
@@ -101,15 +101,12 @@ void StoreChoices(HWND dialog) {
 }  // namespace
 
 INT_PTR CALLBACK EditDeviceEventDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  INT_PTR result = FALSE;
+  if (HandleProgramDialogMessage(dialog, message, wParam, lParam, kHelpTopic, &result))
+    return result;
   switch (message) {
     case WM_INITDIALOG:
       InitDialog(dialog, reinterpret_cast<StiEvent*>(lParam));
-      return TRUE;
-    case WM_ACTIVATE:
-      NameHelpTopicOnActivate(wParam, kHelpTopic);
-      return FALSE;
-    case WM_DPICHANGED:
-      FollowDpiChange(dialog, wParam, lParam);
       return TRUE;
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
@@ -122,9 +119,6 @@ INT_PTR CALLBACK EditDeviceEventDlgProc(HWND dialog, UINT message, WPARAM wParam
           return TRUE;
         case IDCANCEL:
           EndDialog(dialog, IDCANCEL);
-          return TRUE;
-        case kHelpButton:
-          OpenProgramHelp();
           return TRUE;
       }
       break;

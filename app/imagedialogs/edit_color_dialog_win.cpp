@@ -17,7 +17,6 @@
 namespace {
 
 constexpr int kEditColorDialog = 2001;
-constexpr int kHelpButton = 9;
 constexpr char kHelpTopic[] = "Edit_Color.htm";
 constexpr int kThisColor = 1213;
 constexpr int kAllExceptThis = 1198;
@@ -198,13 +197,10 @@ INT_PTR CALLBACK EditColorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
     SetSideColor(dialog, FocusedSide(dialog), COLORREF(lParam));
     return TRUE;
   }
+  INT_PTR result = FALSE;
+  if (HandleProgramDialogMessage(dialog, message, wParam, lParam, kHelpTopic, &result))
+    return result;
   switch (message) {
-    case WM_ACTIVATE:
-      NameHelpTopicOnActivate(wParam, kHelpTopic);
-      return FALSE;
-    case WM_DPICHANGED:
-      FollowDpiChange(dialog, wParam, lParam);
-      return TRUE;
     case WM_DRAWITEM:
       DrawSwatch(dialog, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
       return TRUE;
@@ -212,9 +208,6 @@ INT_PTR CALLBACK EditColorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
       switch (LOWORD(wParam)) {
         case IDOK: OnOk(dialog); return TRUE;
         case IDCANCEL: EndDialog(dialog, IDCANCEL); return TRUE;
-        case kHelpButton:
-          OpenProgramHelp();
-          return TRUE;
       }
       if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == kOldSide.select)
         PickWithSystemDialog(dialog, kOldSide);

@@ -10,7 +10,6 @@ namespace {
 
 constexpr int kRotateDialog = 5008;
 constexpr int kAngleEdit = 1115;
-constexpr int kHelpButton = 9;
 constexpr int kNumberErrorText = 10000;
 constexpr char kHelpTopic[] = "Image_Manipulation.htm";
 
@@ -31,25 +30,19 @@ void OnOk(HWND dialog) {
 }
 
 INT_PTR CALLBACK RotateProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  INT_PTR result = FALSE;
+  if (HandleProgramDialogMessage(dialog, message, wParam, lParam, kHelpTopic, &result))
+    return result;
   switch (message) {
     case WM_INITDIALOG:
       PrepareDialog(dialog);
       SetDlgItemDouble(dialog, kAngleEdit, gfRotateAngle);
       FocusDlgItem(dialog, kAngleEdit);
       return FALSE;
-    case WM_ACTIVATE:
-      NameHelpTopicOnActivate(wParam, kHelpTopic);
-      return FALSE;
-    case WM_DPICHANGED:
-      FollowDpiChange(dialog, wParam, lParam);
-      return TRUE;
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
         case IDOK: OnOk(dialog); return TRUE;
         case IDCANCEL: EndDialog(dialog, IDCANCEL); return TRUE;
-        case kHelpButton:
-          OpenProgramHelp();
-          return TRUE;
       }
       break;
   }

@@ -2,6 +2,13 @@
 
 #include "app/mainwindow/main_window_win.h"
 #include "app/startup/program_hooks.h"
+#include "framework/ui/dialog_helpers_win.h"
+
+namespace {
+
+constexpr int kHelpButton = 9;
+
+}  // namespace
 
 HWND ProgramMainWindow() {
   return gProgramHooks.pfnGetMainWindow ? static_cast<HWND>(gProgramHooks.pfnGetMainWindow())
@@ -15,4 +22,24 @@ void NameHelpTopicOnActivate(WPARAM activation, const char* topic) {
 
 void OpenProgramHelp() {
   if (HWND main = ProgramMainWindow()) PostMessageA(main, MSG_OPEN_HELP, 0, 0);
+}
+
+bool HandleProgramDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam,
+                                const char* helpTopic, INT_PTR* result) {
+  switch (message) {
+    case WM_ACTIVATE:
+      NameHelpTopicOnActivate(wParam, helpTopic);
+      *result = FALSE;  // the dialog manager still restores the focus
+      return true;
+    case WM_DPICHANGED:
+      FollowDpiChange(dialog, wParam, lParam);
+      *result = TRUE;
+      return true;
+    case WM_COMMAND:
+      if (LOWORD(wParam) != kHelpButton) return false;
+      OpenProgramHelp();
+      *result = TRUE;
+      return true;
+  }
+  return false;
 }

@@ -10,3 +10,10 @@ HWND ProgramMainWindow();
 void NameHelpTopicOnActivate(WPARAM activation, const char* topic);
 // The Help button: the main window opens the help at the named topic.
 void OpenProgramHelp();
+
+// What a plain dialog of the program answers alike: its activation names
+// helpTopic, a DPI change sets its fonts and moves it, its Help button (9)
+// opens the help. True when the message was one of them, with the dialog
+// procedure's result.
+bool HandleProgramDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam,
+                                const char* helpTopic, INT_PTR* result);
