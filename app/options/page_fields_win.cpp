@@ -328,3 +328,11 @@ bool ForwardToImagePage(HWND embedded, UINT message) {
   SendMessageA(embedded, message, 0, 0);
   return message != kPageStore || !HasFieldError();
 }
+
+INT_PTR RunPageDialog(HWND page, int dialogId, DLGPROC procedure, OptionsPageState* run) {
+  run->edit = GetOptionsPageState(page)->edit;
+  const INT_PTR result =
+      gApp.RunModalDialog(GetAncestor(page, GA_ROOT), dialogId, procedure, LPARAM(run));
+  ClearFieldError();
+  return result;
+}

@@ -130,3 +130,7 @@ void DrawPageIcon(const DRAWITEMSTRUCT* item, int iconId);
 HWND PlaceImagePage(HWND page, int imagePageId, int placeholderId);
 // Forwards a load or a store to an embedded page; false when it refused.
 bool ForwardToImagePage(HWND embedded, UINT message);
+// A dialog a page opens over its own working records: run (the dialog's
+// state, which keeps what Cancel puts back) gets the page's records; the
+// field error state is clear again afterwards.
+INT_PTR RunPageDialog(HWND page, int dialogId, DLGPROC procedure, OptionsPageState* run);

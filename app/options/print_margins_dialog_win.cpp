@@ -72,13 +72,7 @@ INT_PTR CALLBACK MarginsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 }  // namespace
 
 INT_PTR ShowPrintMarginsDialog(HWND page) {
-  const OptionsPageState* pageState = GetOptionsPageState(page);
   MarginsRun run;
-  run.edit = pageState->edit;
-  run.profileBefore = *pageState->edit->profile;
-  const INT_PTR result =
-      gApp.RunModalDialog(GetAncestor(page, GA_ROOT), kMarginsDialog, MarginsDlgProc,
-                          LPARAM(static_cast<OptionsPageState*>(&run)));
-  ClearFieldError();
-  return result;
+  run.profileBefore = *PageProfile(page);
+  return RunPageDialog(page, kMarginsDialog, MarginsDlgProc, &run);
 }

@@ -137,14 +137,8 @@ INT_PTR CALLBACK TextOverlayDlgProc(HWND dialog, UINT message, WPARAM wParam, LP
 }  // namespace
 
 INT_PTR ShowTextOverlayDialog(HWND page) {
-  const OptionsPageState* pageState = GetOptionsPageState(page);
   OverlayRun run;
-  run.edit = pageState->edit;
-  run.profileBefore = *pageState->edit->profile;
-  run.optionsBefore = *pageState->edit->options;
-  const INT_PTR result =
-      gApp.RunModalDialog(GetAncestor(page, GA_ROOT), kTextOverlayDialog, TextOverlayDlgProc,
-                          LPARAM(static_cast<OptionsPageState*>(&run)));
-  ClearFieldError();
-  return result;
+  run.profileBefore = *PageProfile(page);
+  run.optionsBefore = *PageOptions(page);
+  return RunPageDialog(page, kTextOverlayDialog, TextOverlayDlgProc, &run);
 }
