@@ -39,6 +39,9 @@ uint32_t CreateDefaultProfiles();
 // and then beside the files that are there, never over them.
 uint32_t LoadStartProfile();
 
+// The name that stands for the current profile ("(Active profile)").
+const char* ActiveProfileName();
+
 // Whether a stored profile file exists at index, readable or not.
 bool ProfileFileExists(int32_t index);
 

@@ -19,11 +19,6 @@ constexpr int kActiveProfileVariant = 4;
 
 bool ValidIndex(int32_t index) { return index >= 0 && index < kMaxProfiles; }
 
-const char* ActiveProfileName() {
-  const char* text = gStringTable.GetText(kMiscTexts, kActiveProfileVariant);
-  return text && *text ? text : "(Active profile)";
-}
-
 // The profile at index through a scratch record: the section loader already
 // leaves the record alone on failure, but the caller's record may be one it
 // reads (the template) while it loads.
@@ -44,6 +39,11 @@ ProfileRecord DefaultProfile(const char* name, uint8_t mode) {
 }
 
 }  // namespace
+
+const char* ActiveProfileName() {
+  const char* text = gStringTable.GetText(kMiscTexts, kActiveProfileVariant);
+  return text && *text ? text : "(Active profile)";
+}
 
 void InitNewProfile(ProfileRecord* record) {
   *record = gProfileTemplate;

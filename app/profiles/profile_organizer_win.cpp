@@ -31,20 +31,13 @@ enum : uint16_t {
   kNameRefusedText = 10006,
   kNotSavedText = 10007,
   kDeleteQuestionText = 10008,
-  kMiscTexts = 2110,
 };
-constexpr int kActiveProfileVariant = 4;
 constexpr char kHelpTopic[] = "Organizing_Profiles.htm";
 const char kProfileFilter[] = "Brightwarden Profiles (*.BWP)\0*.BWP\0";
 char gProfileFolder[MAX_PATH];  // where the file dialogs open, for the whole run
 
 ProfileTreeState* StateOf(HWND dialog) {
   return reinterpret_cast<ProfileTreeState*>(GetWindowLongPtrA(dialog, DWLP_USER));
-}
-
-const char* ActiveProfileName() {
-  const char* text = gStringTable.GetText(kMiscTexts, kActiveProfileVariant);
-  return text && *text ? text : "(Active profile)";
 }
 
 int ShowBox(HWND dialog, uint16_t textId, unsigned style) {

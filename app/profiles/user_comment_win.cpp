@@ -10,7 +10,6 @@ namespace {
 
 constexpr int kUserCommentDialog = 2016;
 constexpr int kCommentEdit = 1123;
-constexpr int kHelpButton = 9;
 constexpr char kHelpTopic[] = "User_Comment.htm";
 
 }  // namespace
@@ -22,6 +21,9 @@ INT_PTR AskUserComment(char* comment) {
 }
 
 INT_PTR CALLBACK UserCommentDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  INT_PTR result = FALSE;
+  if (HandleProgramDialogMessage(dialog, message, wParam, lParam, kHelpTopic, &result))
+    return result;
   switch (message) {
     case WM_INITDIALOG:
       SetWindowLongPtrA(dialog, DWLP_USER, lParam);
@@ -29,12 +31,6 @@ INT_PTR CALLBACK UserCommentDlgProc(HWND dialog, UINT message, WPARAM wParam, LP
       SendDlgItemMessageA(dialog, kCommentEdit, EM_LIMITTEXT, kUserCommentChars, 0);
       FocusDlgItem(dialog, kCommentEdit);
       return FALSE;  // the focus is set
-    case WM_ACTIVATE:
-      NameHelpTopicOnActivate(wParam, kHelpTopic);
-      return FALSE;
-    case WM_DPICHANGED:
-      FollowDpiChange(dialog, wParam, lParam);
-      return TRUE;
     case WM_COMMAND: {
       char* comment = reinterpret_cast<char*>(GetWindowLongPtrA(dialog, DWLP_USER));
       switch (LOWORD(wParam)) {
@@ -45,9 +41,6 @@ INT_PTR CALLBACK UserCommentDlgProc(HWND dialog, UINT message, WPARAM wParam, LP
         case IDCANCEL:
           comment[0] = '\0';
           EndDialog(dialog, IDCANCEL);
-          return TRUE;
-        case kHelpButton:
-          OpenProgramHelp();
           return TRUE;
       }
       break;

@@ -3,7 +3,6 @@
 #include <process.h>
 
 #include <atomic>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -83,11 +82,6 @@ bool WriteRecord() {
 UpdateCheckRecord RecordCopy() {
   std::lock_guard<std::mutex> lock(gRecordLock);
   return gUpdateCheck;
-}
-
-const char* UpdateText(int variant) {
-  const char* text = gStringTable.GetText(kUpdateTexts, variant);
-  return text ? text : "";
 }
 
 VersionNumber OwnVersion() {
@@ -218,7 +212,7 @@ HWND RunCheck(const UpdateCheckRecord& before) {
 // plain "%d" with flags and a width; a translation that asks for anything
 // else would read arguments that are not there.
 const char* LastCheckFormat() {
-  const char* format = UpdateText(kTextLastCheck);
+  const char* format = gStringTable.GetTextOrEmpty(kUpdateTexts, kTextLastCheck);
   int numbers = 0;
   for (const char* p = format; *p; ++p) {
     if (*p != '%') continue;
@@ -235,13 +229,6 @@ const char* LastCheckFormat() {
   return numbers == 3 ? format : "Last check: %02d.%02d.%04d";
 }
 
-void FormatDate(char* out, size_t size, const char* format, ...) {
-  va_list arguments;
-  va_start(arguments, format);
-  vsnprintf(out, size, format, arguments);
-  va_end(arguments);
-}
-
 // "Last check: dd.mm.yyyy" in local time.
 void ShowLastCheck(HWND dialog, int64_t lastCheck) {
   // Seconds since 1970 to the system's 100 ns ticks since 1601.
@@ -253,8 +240,8 @@ void ShowLastCheck(HWND dialog, int64_t lastCheck) {
       !SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local))
     local = universal;
   char text[200];
-  FormatDate(text, sizeof(text), LastCheckFormat(), int(local.wDay), int(local.wMonth),
-             int(local.wYear));
+  FormatTableText(text, sizeof(text), LastCheckFormat(), int(local.wDay), int(local.wMonth),
+                  int(local.wYear));
   SetDlgItemTextA(dialog, kIdUpdateStatus, text);
 }
 
@@ -271,7 +258,8 @@ void InitDialog(HWND dialog, LPARAM form) {
   PrepareDialog(dialog);
   ApplyVersionFont(dialog, int(GetWindowDpi(dialog)));
   char title[300];
-  snprintf(title, sizeof(title), "%s %s", gApp.m_szProductName, UpdateText(kTextTitle));
+  snprintf(title, sizeof(title), "%s %s", gApp.m_szProductName,
+           gStringTable.GetTextOrEmpty(kUpdateTexts, kTextTitle));
   SetWindowTextA(dialog, title);
   CenterWindow(dialog, nullptr, nullptr);
   SetFocus(dialog);
@@ -321,7 +309,7 @@ void AcceptDialog(HWND dialog) {
 void ShowState(HWND dialog, WPARAM state, char* text) {
   int variant = int(state & 0xFF);
   int newer = int((state >> 8) & 0xFF) - 1;
-  SetDlgItemTextA(dialog, kIdUpdateStatus, UpdateText(variant));
+  SetDlgItemTextA(dialog, kIdUpdateStatus, gStringTable.GetTextOrEmpty(kUpdateTexts, variant));
   if (text) SetDlgItemTextA(dialog, kIdAvailableVersion, text);
   if (newer >= 0) EnableWindow(GetDlgItem(dialog, kIdUpdateButton), newer && DownloadAddressUsable());
   free(text);

@@ -16,11 +16,6 @@ constexpr uint16_t kArchiveTexts = 61455;
 enum : int { kTextChooseFolder = 0, kTextArchived = 1, kTextNeedFolder = 2, kTextNotWritten = 3 };
 constexpr unsigned kDoneStyle = 276;  // asterisk, OK, bold heading
 
-const char* Text(int variant) {
-  const char* text = gStringTable.GetText(kArchiveTexts, variant);
-  return text ? text : "";
-}
-
 void EnableInterval(HWND dialog) {
   EnableDlgItem(IsDlgItemChecked(dialog, kIdArchiveAutomatic), dialog, kIdArchiveInterval,
                 kIdArchiveDays, 0);
@@ -49,7 +44,8 @@ int32_t ReadCopies(HWND dialog) {
 }
 
 void Browse(HWND dialog) {
-  if (const char* folder = BrowseForFolder(Text(kTextChooseFolder), BIF_RETURNONLYFSDIRS))
+  const char* prompt = gStringTable.GetTextOrEmpty(kArchiveTexts, kTextChooseFolder);
+  if (const char* folder = BrowseForFolder(prompt, BIF_RETURNONLYFSDIRS))
     SetDlgItemTextA(dialog, kIdArchiveFolder, folder);
 }
 

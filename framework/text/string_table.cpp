@@ -1,5 +1,7 @@
 #include "framework/text/string_table.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #include "framework/app/grow_array.h"
@@ -82,6 +84,26 @@ const char* CStringTable::GetText(uint16_t id, int variant) const {
   const TextRecord* record = Find(id, language_, id >= kFirstFrameworkTextId);
   return record ? record->apszText[variant] : nullptr;
 }
+
+const char* CStringTable::GetTextOrEmpty(uint16_t id, int variant) const {
+  const char* text = GetText(id, variant);
+  return text ? text : "";
+}
+
+// The one place where a format from the table is used unchecked.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wformat-nonliteral"
+#endif
+void FormatTableText(char* out, size_t size, const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  vsnprintf(out, size, format, arguments);
+  va_end(arguments);
+}
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 void CStringTable::SetText(uint16_t id, int variant, const char* text) {
   if (id == kTextTableEnd || variant < 0 || variant >= kTextVariants) return;

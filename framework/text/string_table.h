@@ -20,6 +20,11 @@ struct TextRecord {
   const char* apszText[kTextVariants];
 };
 
+// Fills out (size bytes, always terminated) from a format of the table,
+// which the compiler cannot check: the caller chose one that takes its
+// arguments.
+void FormatTableText(char* out, size_t size, const char* format, ...);
+
 // The framework's own texts (language 0), ended by the 0xFFFF record.
 extern TextRecord gFrameworkTexts[];
 
@@ -42,6 +47,9 @@ class CStringTable {
   // The text, or null when the id is 0xFFFF, the variant above 15, the table
   // missing, the id unknown or the variant empty.
   const char* GetText(uint16_t id, int variant) const;
+  // The same, with "" where GetText has none: for labels and formats that
+  // may simply be missing.
+  const char* GetTextOrEmpty(uint16_t id, int variant) const;
   // Replaces one variant of the current language's program table; the caller
   // keeps the text alive. Ignored when the record cannot be found.
   void SetText(uint16_t id, int variant, const char* text);

@@ -1,6 +1,5 @@
 #include "framework/ui/about_box_win.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -26,26 +25,14 @@ CHyperlink gWebLink;
 CHyperlink gProgramLink;
 CHyperlink gDataLink;
 
-const char* Text(uint16_t id, int variant) {
-  const char* text = gStringTable.GetText(id, variant);
-  return text ? text : "";
-}
-
-// The table's own format, which takes the product and three numbers.
-void FormatHeading(char* out, size_t size, const char* format, ...) {
-  va_list arguments;
-  va_start(arguments, format);
-  vsnprintf(out, size, format, arguments);
-  va_end(arguments);
-}
-
 // The heading: the product and its version, in the heading font.
 void ShowHeading(HWND dialog, HFONT font) {
-  const char* format = Text(kAboutTexts, 0);
+  const char* format = gStringTable.GetTextOrEmpty(kAboutTexts, 0);
   char heading[400];
-  FormatHeading(heading, sizeof(heading), format[0] ? format : "%s v%d.%d.%d",
-                gApp.m_szProductName, int(gApp.m_ulVersionMajor), int(gApp.m_ulVersionMinor),
-                int(gApp.m_ulVersionBuild));
+  // The table's own format takes the product and three numbers.
+  FormatTableText(heading, sizeof(heading), format[0] ? format : "%s v%d.%d.%d",
+                  gApp.m_szProductName, int(gApp.m_ulVersionMajor), int(gApp.m_ulVersionMinor),
+                  int(gApp.m_ulVersionBuild));
   SetDlgItemTextA(dialog, kIdAboutHeading, heading);
   if (font) SendDlgItemMessageA(dialog, kIdAboutHeading, WM_SETFONT, WPARAM(font), TRUE);
 }
@@ -54,10 +41,10 @@ void InitDialog(HWND dialog) {
   HFONT heading = PrepareDialog(dialog);
   SetWindowTextA(dialog, gApp.m_szProductName);
   ShowHeading(dialog, heading);
-  SetDlgItemTextA(dialog, kIdAboutLine, Text(kAboutTexts, 1));
+  SetDlgItemTextA(dialog, kIdAboutLine, gStringTable.GetTextOrEmpty(kAboutTexts, 1));
   char programFolder[sizeof(gApp.m_install.szProgramFolder) + 1] = {};
   memcpy(programFolder, gApp.m_install.szProgramFolder, sizeof(gApp.m_install.szProgramFolder));
-  gWebLink.Attach(dialog, kIdAboutWebLink, Text(kAboutTexts, 2));
+  gWebLink.Attach(dialog, kIdAboutWebLink, gStringTable.GetTextOrEmpty(kAboutTexts, 2));
   gProgramLink.Attach(dialog, kIdAboutProgramLink, programFolder);
   gDataLink.Attach(dialog, kIdAboutDataLink, gApp.m_szDataFolder);
   EnableWindow(GetDlgItem(dialog, IDHELP), gApp.GetWindowCount() > 0);
@@ -88,8 +75,9 @@ void Backup(HWND dialog) {
 void Stage(HWND dialog, int mode) {
   if (BackupConfiguration(dialog, mode, nullptr) != kBackupDone) return;
   int done = mode == kBackupRestore ? 0 : 2;
-  if (gApp.ShowMessage(dialog, nullptr, "%s\n%s", kRestartStyle, 0, Text(kDoneTexts, done),
-                       Text(kRestartText, 0)) != IDOK)
+  if (gApp.ShowMessage(dialog, nullptr, "%s\n%s", kRestartStyle, 0,
+                       gStringTable.GetTextOrEmpty(kDoneTexts, done),
+                       gStringTable.GetTextOrEmpty(kRestartText, 0)) != IDOK)
     return;
   EndDialog(dialog, IDOK);
   gApp.RequestRestart(-1, nullptr, true);
