@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <commctrl.h>
-#include <commdlg.h>
 #include <shlobj.h>
 
 #include <cstdio>
@@ -462,17 +461,8 @@ void StoreHeaderFooter(HWND page) {
 // The font dialog from the record's font and colour; OK writes both.
 void ChooseHeaderFont(HWND page) {
   ProfileRecord* p = PageProfile(page);
-  LOGFONTA font;
-  memcpy(&font, &p->lfHeadFont, sizeof(font));
-  CHOOSEFONTA choose = {};
-  choose.lStructSize = sizeof(choose);
-  choose.hwndOwner = page;
-  choose.lpLogFont = &font;
-  choose.Flags = CF_SCREENFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT;
-  choose.rgbColors = p->crHeadFont & 0x00FFFFFF;
-  if (!ChooseFontA(&choose)) return;
-  memcpy(&p->lfHeadFont, &font, sizeof(font));
-  p->crHeadFont = choose.rgbColors;
+  COLORREF color = p->crHeadFont;
+  if (ChooseRecordFont(page, &p->lfHeadFont, &color)) p->crHeadFont = color;
 }
 
 // ---- Send To Options ----------------------------------------------------

@@ -1,5 +1,7 @@
 #include "app/options/page_fields_win.h"
 
+#include <commdlg.h>
+
 #include <cfloat>
 #include <cstdio>
 #include <cmath>
@@ -305,6 +307,22 @@ void DrawPageIcon(const DRAWITEMSTRUCT* item, int iconId) {
   DrawIconEx(item->hDC, item->rcItem.left, item->rcItem.top, icon, size, size, 0, nullptr,
              DI_NORMAL);
   DestroyIcon(icon);
+}
+
+bool ChooseRecordFont(HWND owner, LogFontRecord* font, COLORREF* color) {
+  LOGFONTA chosen;
+  static_assert(sizeof(chosen) == sizeof(*font), "a record's font is a LOGFONTA");
+  memcpy(&chosen, font, sizeof(chosen));
+  CHOOSEFONTA choose = {};
+  choose.lStructSize = sizeof(choose);
+  choose.hwndOwner = owner;
+  choose.lpLogFont = &chosen;
+  choose.Flags = CF_SCREENFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT;
+  choose.rgbColors = *color & 0x00FFFFFF;
+  if (!ChooseFontA(&choose)) return false;
+  memcpy(font, &chosen, sizeof(chosen));
+  *color = choose.rgbColors;
+  return true;
 }
 
 HWND PlaceImagePage(HWND page, int imagePageId, int placeholderId) {

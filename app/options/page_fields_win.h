@@ -14,6 +14,7 @@
 #include "app/options/options_texts.h"
 #include "app/profiles/record_ranges.h"
 
+struct LogFontRecord;
 struct ProfileRecord;
 struct OptionsRecord;
 
@@ -125,6 +126,9 @@ bool SelectedText(HWND page, int id, char* out, int size, bool listBox = false);
 
 // An icon resource drawn into an owner-drawn static, as high as the control.
 void DrawPageIcon(const DRAWITEMSTRUCT* item, int iconId);
+// The font dialog over a record's font and a text colour; OK writes both
+// back (true), Cancel neither.
+bool ChooseRecordFont(HWND owner, LogFontRecord* font, COLORREF* color);
 // An image page placed at the placeholder's top-left over the page's
 // working profile (the placeholder hidden); null when it could not be made.
 HWND PlaceImagePage(HWND page, int imagePageId, int placeholderId);

@@ -4,10 +4,6 @@
 // what it stored; Cancel puts both copies back as they were.
 #include <windows.h>
 
-#include <commdlg.h>
-
-#include <cstring>
-
 #include "app/options/color_well_win.h"
 #include "app/imagedialogs/image_pages_win.h"
 #include "app/mainwindow/program_dialogs_win.h"
@@ -81,17 +77,9 @@ bool Store(HWND dialog) {
 void ChooseOverlayFont(HWND dialog) {
   ProfileRecord* p = PageProfile(dialog);
   HWND well = GetDlgItem(dialog, kTextWell);
-  LOGFONTA font;
-  memcpy(&font, &p->lfTxtOvlFont, sizeof(font));
-  CHOOSEFONTA choose = {};
-  choose.lStructSize = sizeof(choose);
-  choose.hwndOwner = dialog;
-  choose.lpLogFont = &font;
-  choose.Flags = CF_SCREENFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT;
-  choose.rgbColors = ColorRefFromWellWord(GetColorWellWord(well)) & 0x00FFFFFF;
-  if (!ChooseFontA(&choose)) return;
-  memcpy(&p->lfTxtOvlFont, &font, sizeof(font));
-  SetColorWellWord(well, WellWordFromColorRef(choose.rgbColors, false));
+  COLORREF color = ColorRefFromWellWord(GetColorWellWord(well));
+  if (!ChooseRecordFont(dialog, &p->lfTxtOvlFont, &color)) return;
+  SetColorWellWord(well, WellWordFromColorRef(color, false));
   Touch(dialog, kTextWell);
 }
 
