@@ -17,39 +17,17 @@
 #include "app/view/drawing_tools_win.h"
 #include "app/view/image_view_record_win.h"
 #include "app/view/image_view_win.h"
+#include "tests/app/view/bench/view_bench_win.h"
 
 namespace {
 
+using view_bench::Finish;
+using view_bench::Median;
+using view_bench::Noise;
+using view_bench::Now;
+
 constexpr int kMoves = 200;
 constexpr int kPen = 3;
-
-LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_SIZE && GetImageViewWindow()) {
-    RECT client;
-    GetClientRect(window, &client);
-    LayoutImageView(client);
-  }
-  return DefWindowProcA(window, message, wParam, lParam);
-}
-
-double Now() {
-  LARGE_INTEGER c, f;
-  QueryPerformanceCounter(&c);
-  QueryPerformanceFrequency(&f);
-  return double(c.QuadPart) * 1000.0 / double(f.QuadPart);
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-// Waits for the display to finish what was drawn, so both sides pay it.
-void Finish(HWND window) {
-  HDC dc = GetDC(window);
-  GetPixel(dc, 0, 0);
-  ReleaseDC(window, dc);
-}
 
 // The end of move i: the line from the anchor is length long and leans a
 // little more on every move, so that each move draws a new line.
@@ -166,21 +144,6 @@ double TimeFloor(Floor* f, POINT anchor, int length) {
   return (Now() - start) / kMoves;
 }
 
-CImage* Noise(int w, int h) {
-  CImage* image = new CImage;
-  image->Create(w, h, 24, 0);
-  uint32_t seed = 12345;
-  for (int y = 0; y < h; ++y) {
-    BYTE* row = image->GetBits(y);
-    for (int x = 0; x < w * 3; ++x) {
-      seed = seed * 1664525u + 1013904223u;
-      row[x] = BYTE(seed >> 24);
-    }
-  }
-  image->SelectAll();
-  return image;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -190,18 +153,8 @@ int main(int argc, char** argv) {
   gOptions.iTool = kToolLine;
   gOptions.iBrushSize = kPen;
   gOptions.cFore = 0xFFFF0000u;
-  WNDCLASSA wc = {};
-  wc.lpfnWndProc = MainProc;
-  wc.hInstance = GetModuleHandleA(nullptr);
-  wc.lpszClassName = "BenchDrawingMain";
-  RegisterClassA(&wc);
-  HWND main = CreateWindowExA(0, wc.lpszClassName, "bench", WS_POPUP | WS_CLIPCHILDREN, 0, 0, 1280, 1000,
-                              nullptr, nullptr, wc.hInstance, nullptr);
-  if (!main || !CreateImageViewWindows(main)) return 1;
-  ShowWindow(main, SW_SHOW);
-  RECT client;
-  GetClientRect(main, &client);
-  LayoutImageView(client);
+  HWND main = view_bench::MakeViewHost("BenchDrawingMain", 1280, 1000);
+  if (!main) return 1;
   printf("%-24s %12s %12s %7s\n", "case", "tool move/s", "floor move/s", "ratio");
   struct Case {
     int w, h, length;

@@ -13,36 +13,14 @@
 #include "app/document/history.h"
 #include "app/view/image_view_record_win.h"
 #include "app/view/image_view_win.h"
+#include "tests/app/view/bench/view_bench_win.h"
 
 namespace {
 
-LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_SIZE && GetImageViewWindow()) {
-    RECT client;
-    GetClientRect(window, &client);
-    LayoutImageView(client);
-  }
-  return DefWindowProcA(window, message, wParam, lParam);
-}
-
-double Now() {
-  LARGE_INTEGER c, f;
-  QueryPerformanceCounter(&c);
-  QueryPerformanceFrequency(&f);
-  return double(c.QuadPart) * 1000.0 / double(f.QuadPart);
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-// Waits for the display to finish what was drawn, so both sides pay it.
-void Finish(HWND window) {
-  HDC dc = GetDC(window);
-  GetPixel(dc, 0, 0);
-  ReleaseDC(window, dc);
-}
+using view_bench::Finish;
+using view_bench::Median;
+using view_bench::Noise;
+using view_bench::Now;
 
 double TimeView(HWND view, int rounds) {
   std::vector<double> t;
@@ -86,39 +64,14 @@ HWND MakeFloor(HWND view) {
                          client.right, client.bottom, nullptr, nullptr, wc.hInstance, nullptr);
 }
 
-CImage* Noise(int w, int h) {
-  CImage* image = new CImage;
-  image->Create(w, h, 24, 0);
-  uint32_t seed = 12345;
-  for (int y = 0; y < h; ++y) {
-    BYTE* row = image->GetBits(y);
-    for (int x = 0; x < w * 3; ++x) {
-      seed = seed * 1664525u + 1013904223u;
-      row[x] = BYTE(seed >> 24);
-    }
-  }
-  image->SelectAll();
-  return image;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(3, atoi(argv[1])) : 15;
-  WNDCLASSA wc = {};
-  wc.lpfnWndProc = MainProc;
-  wc.hInstance = GetModuleHandleA(nullptr);
-  wc.lpszClassName = "BenchViewMain";
-  RegisterClassA(&wc);
   // A 1280 x 1024 client once both scroll bars show.
-  HWND main = CreateWindowExA(0, wc.lpszClassName, "bench", WS_POPUP | WS_CLIPCHILDREN, 0, 0,
-                              1280 + GetSystemMetrics(SM_CXVSCROLL), 1024 + GetSystemMetrics(SM_CYHSCROLL),
-                              nullptr, nullptr, wc.hInstance, nullptr);
-  if (!main || !CreateImageViewWindows(main)) return 1;
-  ShowWindow(main, SW_SHOW);
-  RECT client;
-  GetClientRect(main, &client);
-  LayoutImageView(client);
+  HWND main = view_bench::MakeViewHost("BenchViewMain", 1280 + GetSystemMetrics(SM_CXVSCROLL),
+                                       1024 + GetSystemMetrics(SM_CYHSCROLL));
+  if (!main) return 1;
   printf("%-22s %10s %10s %7s\n", "case", "view ms", "bare ms", "ratio");
   struct Case { int w, h, zoom; };
   for (const Case c : {Case{8000, 6000, 0}, Case{8000, 6000, 6}, Case{8000, 6000, 11}, Case{800, 600, 11}}) {
