@@ -73,6 +73,36 @@ function(bw_add_gtest)
   endif()
 endfunction()
 
+# bw_add_app_e2e(NAME <exe> SOURCES <files...> [LIBS <targets...>]
+#                [DEPENDS <targets...>] [ENV <VAR=value...>] [TIMEOUT <s>] [ALONE])
+# An end-to-end test of the program (Windows tree): <exe> is built with the
+# driver (tests/app/app_driver_win.cpp) after Brightwarden.exe and DEPENDS,
+# and tests/app/run_e2e.sh runs it in a Wine prefix of its own, in a display
+# lane (ALONE: with no other test beside it). Its environment names the test
+# sources, its output folder <exe>.out beside it and Brightwarden.exe
+# (BW_APP_EXE), then ENV.
+function(bw_add_app_e2e)
+  cmake_parse_arguments(E "ALONE" "NAME;TIMEOUT" "SOURCES;LIBS;DEPENDS;ENV" ${ARGN})
+  if(NOT E_TIMEOUT)
+    set(E_TIMEOUT 300)
+  endif()
+  add_executable(${E_NAME} ${E_SOURCES} ${BW_ROOT}/tests/app/app_driver_win.cpp)
+  target_link_libraries(${E_NAME} PRIVATE ${E_LIBS} bw_test_support)
+  target_include_directories(${E_NAME} PRIVATE ${BW_ROOT})
+  add_dependencies(${E_NAME} Brightwarden ${E_DEPENDS})
+  add_test(NAME ${E_NAME}
+           COMMAND ${BW_ROOT}/tests/app/run_e2e.sh $<TARGET_FILE:${E_NAME}> --gtest_color=no)
+  set(env "BW_TEST_SRC=${BW_ROOT}/tests" "BW_TEST_OUT=${CMAKE_CURRENT_BINARY_DIR}/${E_NAME}.out"
+          "BW_APP_EXE=$<TARGET_FILE:Brightwarden>" ${E_ENV})
+  set_tests_properties(${E_NAME} PROPERTIES LABELS "wine;gui" TIMEOUT ${E_TIMEOUT}
+                       ENVIRONMENT "${env}")
+  if(E_ALONE)
+    set_tests_properties(${E_NAME} PROPERTIES RUN_SERIAL ON RESOURCE_LOCK display)
+  else()
+    set_tests_properties(${E_NAME} PROPERTIES RESOURCE_GROUPS "display:1")
+  endif()
+endfunction()
+
 # bw_add_fuzzer(NAME <exe> SOURCES <files...> [LIBS <targets...>]
 #               [CORPUS <seed folders...>] [RUNS <n>])
 # libFuzzer targets exist only in the native clang tree. CTest runs each one
