@@ -46,6 +46,18 @@ void WriteInstallRecord(size_t size, const std::string& customFolder, bool appen
   RegCloseKey(key);
 }
 
+std::string PrepareTestFolder() {
+  static bool installed = false;
+  if (!installed) InstallProgram();
+  installed = true;
+  const std::string root =
+      TestOutputPath(::testing::UnitTest::GetInstance()->current_test_info()->name());
+  RemoveTree(root);
+  MakeFolders(root);
+  WriteInstallRecord(1326, root + "\\data", false);
+  return root;
+}
+
 AppProcess StartApp(const std::string& arguments) {
   return StartProgram(ProgramFolder() + "\\Brightwarden.exe", arguments,
                       ProgramFolder().c_str());

@@ -24,6 +24,10 @@ std::string ProgramFolder();
 // Writes HKLM\Software\Orvalund\Brightwarden with `size` bytes; the custom
 // data folder, when given, is used for both folders. size 0 deletes it.
 void WriteInstallRecord(size_t size, const std::string& customFolder, bool appendUser);
+// A test's fresh start: the program installed (once a process), the running
+// test's output folder emptied, and the install record naming
+// "<folder>\data" as the data folder (not made). The folder.
+std::string PrepareTestFolder();
 
 AppProcess StartApp(const std::string& arguments);
 // Any program of the test, started in the folder when one is given.

@@ -27,15 +27,8 @@ class AppE2E : public ::testing::Test {
   static void SetUpTestSuite() { WarmUpNotificationArea(); }
 
   void SetUp() override {
-    static bool installed = false;
-    if (!installed) InstallProgram();
-    installed = true;
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    root_ = TestOutputPath(name);
+    root_ = PrepareTestFolder();
     data_ = root_ + "\\data";
-    RemoveTree(root_);
-    MakeFolders(root_);
-    WriteInstallRecord(1326, data_, false);
     log_ = root_ + "\\commands.log";
     SetEnvironmentVariableA("BW_COMMAND_LOG", log_.c_str());  // inherited by every start
   }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/app/app_driver_win.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/test_paths.h"
 
 namespace {
@@ -32,17 +33,6 @@ std::string Host(const std::string& path) { return UnixArg(path); }
 bool Oracle(const std::string& arguments) {
   return RunUnix("/usr/bin/python3 " + Host(TestSourcePath("app/imagedialogs/dialogs_oracle.py")) +
                  " " + arguments);
-}
-
-std::vector<uint8_t> ReadBytes(const std::string& path) {
-  std::vector<uint8_t> bytes;
-  FILE* f = fopen(path.c_str(), "rb");
-  if (!f) return bytes;
-  uint8_t chunk[65536];
-  size_t got;
-  while ((got = fread(chunk, 1, sizeof(chunk), f)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
-  fclose(f);
-  return bytes;
 }
 
 // The clipboard peer, a second Windows process: "read FILE" or "text T".
@@ -148,13 +138,8 @@ class CColorWindow {
 class ImageDialogsE2E : public ::testing::Test {
  protected:
   void SetUp() override {
-    static bool installed = false;
-    if (!installed) InstallProgram();
-    installed = true;
-    root_ = TestOutputPath(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    RemoveTree(root_);
+    root_ = PrepareTestFolder();
     MakeFolders(root_ + "\\data");
-    WriteInstallRecord(1326, root_ + "\\data", false);
   }
   void TearDown() override {
     if (main_) PostMessageA(main_, WM_CLOSE, 0, 0);
@@ -213,7 +198,7 @@ class ImageDialogsE2E : public ::testing::Test {
     EXPECT_EQ(0, Peer("text -")) << "the clipboard could not be emptied";
     Keys("ctrl+c");
     EXPECT_TRUE(WaitFor([&] { return Peer("read \"" + file + "\"") == 0; }, 30000)) << "no copy";
-    return ReadBytes(file);
+    return ReadWholeFile(file);
   }
 
   HWND Dialog(const char* title) {

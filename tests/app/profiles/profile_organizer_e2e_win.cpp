@@ -21,6 +21,8 @@
 #include "framework/settings/data_folder.h"
 #include "tests/app/app_driver_win.h"
 #include "tests/app/profiles/block_pattern_win.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/file_dialog_win.h"
 #include "tests/support/test_paths.h"
 
 namespace {
@@ -29,7 +31,6 @@ constexpr RECT kHolder = {1600, 700, 1720, 820};
 constexpr RECT kNoPattern = {1900, 1060, 1901, 1061};
 constexpr int kProfileMenu = 4030, kOrganize = 3590;
 constexpr int kTree = 1261, kCopy = 1010, kDelete = 1011, kImport = 1021, kExport = 1018;
-constexpr int kFileNameField = 1148;
 const char kDiscardText[] = "The current image will be discarded!\nDo you want to continue?";
 const char kDeleteText[] = "Are you sure you want to delete the selected profile(s)?";
 const char kNotSavedText[] =
@@ -108,61 +109,16 @@ class CRemoteTree {
   void* memory_ = nullptr;
 };
 
-struct FileDialogSearch {
-  DWORD processId;
-  HWND found;
-};
-
-BOOL CALLBACK FindFileDialogProc(HWND window, LPARAM lParam) {
-  FileDialogSearch* search = reinterpret_cast<FileDialogSearch*>(lParam);
-  DWORD process = 0;
-  GetWindowThreadProcessId(window, &process);
-  char name[16] = {};
-  GetClassNameA(window, name, sizeof name);
-  if (process == search->processId && IsWindowVisible(window) && !lstrcmpA(name, "#32770") &&
-      GetDlgItem(window, kFileNameField)) {
-    search->found = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-// The program's open or save dialog, shown, or null.
-HWND FindFileDialog(DWORD processId) {
-  FileDialogSearch search = {processId, nullptr};
-  EnumWindows(FindFileDialogProc, LPARAM(&search));
-  return search.found;
-}
-
-std::vector<uint8_t> FileBytes(const std::string& path) {
-  std::vector<uint8_t> bytes;
-  FILE* in = fopen(path.c_str(), "rb");
-  if (!in) return bytes;
-  for (int c; (c = fgetc(in)) != EOF;) bytes.push_back(uint8_t(c));
-  fclose(in);
-  return bytes;
-}
-
 void WriteBytes(const std::string& path, size_t size, uint8_t value) {
-  FILE* out = fopen(path.c_str(), "wb");
-  ASSERT_NE(nullptr, out) << path;
   const std::vector<uint8_t> bytes(size, value);
-  fwrite(bytes.data(), 1, bytes.size(), out);
-  fclose(out);
+  ASSERT_TRUE(WriteWholeFile(path, bytes.data(), bytes.size())) << path;
 }
 
 class OrganizerE2E : public ::testing::Test {
  protected:
   void SetUp() override {
-    static bool installed = false;
-    if (!installed) InstallProgram();
-    installed = true;
-    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    root_ = TestOutputPath(name);
-    RemoveTree(root_);
-    MakeFolders(root_);
+    root_ = PrepareTestFolder();
     data_ = root_ + "\\data";
-    WriteInstallRecord(1326, data_, false);
     ASSERT_TRUE(SetDataFolder(data_.c_str()));
     // A, its children B and C, and D, current; made while the program is
     // stopped, after a first start wrote its files.
@@ -278,7 +234,7 @@ class OrganizerE2E : public ::testing::Test {
     // The dialog takes the X focus before the click into its name field:
     // taken after it, the dialog's activation would move the focus on.
     RECT field;
-    GetWindowRect(GetDlgItem(files, kFileNameField), &field);
+    GetWindowRect(GetDlgItem(files, kFileDialogNameField), &field);
     ASSERT_TRUE(RunXdotoolFocused(files, "mousemove " + CentreText(field) + " click 1 key ctrl+a" +
                                              KeysFor(path) + " Return"));
     EXPECT_TRUE(WaitFor([&] { return !IsWindow(files) || !IsWindowVisible(files); }, 10000));
@@ -298,7 +254,7 @@ class OrganizerE2E : public ::testing::Test {
   std::vector<std::vector<uint8_t>> ProfileFiles() {
     std::vector<std::vector<uint8_t>> files;
     for (int i = 0; FileExists(data_ + "\\Profile" + std::to_string(i) + ".kzc"); ++i)
-      files.push_back(FileBytes(data_ + "\\Profile" + std::to_string(i) + ".kzc"));
+      files.push_back(ReadWholeFile(data_ + "\\Profile" + std::to_string(i) + ".kzc"));
     return files;
   }
 

@@ -22,14 +22,7 @@ namespace {
 class ScriptE2E : public ::testing::Test {
  protected:
   void SetUp() override {
-    static bool installed = false;
-    if (!installed) InstallProgram();
-    installed = true;
-    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    root_ = TestOutputPath(name);
-    RemoveTree(root_);
-    MakeFolders(root_);
-    WriteInstallRecord(1326, root_ + "\\data", false);
+    root_ = PrepareTestFolder();
   }
   void TearDown() override {
     for (AppProcess& app : apps_) KillApp(&app);
