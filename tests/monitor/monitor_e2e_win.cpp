@@ -27,12 +27,6 @@ const char kNotRegistered[] =
     "applications. Therefore, device events (e.g. push buttons on scanners) may not work with "
     "Brightwarden.";
 
-std::string FromEnvironment(const char* name) {
-  const char* value = getenv(name);
-  EXPECT_NE(nullptr, value) << name;
-  return value ? HostPathToLocal(value) : "";
-}
-
 std::string PlainVigilbox() { return TestOutputPath("plain") + "\\Vigilbox.exe"; }
 std::string TestsVigilbox() { return TestOutputPath("vigil") + "\\Vigilbox.exe"; }
 std::string Device(const char* number) { return std::string(kStiImageClass) + "\\" + number; }
@@ -111,16 +105,16 @@ class MonitorE2E : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     ASSERT_EQ("", WriteStillImageFixture());
-    const std::string vigilbox = FromEnvironment("BW_VIGILBOX_EXE");
+    const std::string vigilbox = PathFromEnvironment("BW_VIGILBOX_EXE");
     for (const char* folder : {"plain", "vigil"}) {
       MakeFolders(TestOutputPath(folder));
       ASSERT_TRUE(CopyFileA(vigilbox.c_str(), (TestOutputPath(folder) + "\\Vigilbox.exe").c_str(),
                             FALSE));
     }
-    ASSERT_TRUE(CopyFileA(FromEnvironment("BW_STI_DOUBLE").c_str(),
+    ASSERT_TRUE(CopyFileA(PathFromEnvironment("BW_STI_DOUBLE").c_str(),
                           (TestOutputPath("vigil") + "\\sti.dll").c_str(), FALSE));
     MakeFolders(kStandInFolder);
-    ASSERT_TRUE(CopyFileA(FromEnvironment("BW_STANDIN_EXE").c_str(),
+    ASSERT_TRUE(CopyFileA(PathFromEnvironment("BW_STANDIN_EXE").c_str(),
                           (std::string(kStandInFolder) + "\\Brightwarden.exe").c_str(), FALSE));
     SetEnvironmentVariableA("BW_STANDIN_LOG", TestOutputPath("standin.log").c_str());
   }
@@ -222,7 +216,7 @@ TEST_F(MonitorE2E, ScanButtonRunsTheBoundProfile) {
   ASSERT_TRUE(program.Start());
   EXPECT_EQ("OtherApp,Brightwarden",
             ReadHklmText(StiEventKey("0000", "ScanButton"), "LaunchApplications"));
-  const std::string injector = FromEnvironment("BW_STI_INJECTOR");
+  const std::string injector = PathFromEnvironment("BW_STI_INJECTOR");
   EXPECT_EQ(0, RunToEnd(injector, Device("0000") + " CopyButton"));
   EXPECT_EQ(0, RunToEnd(TestsVigilbox(), EventArguments("0001")));
   EXPECT_EQ(1, RunToEnd(injector, Device("0000") + " ScanButton"));

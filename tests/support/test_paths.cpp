@@ -1,5 +1,7 @@
 #include "tests/support/test_paths.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <sys/stat.h>
 #ifdef _WIN32
@@ -82,4 +84,10 @@ bool DualMonitorAvailable(std::string* why) {
     return false;
   }
   return true;
+}
+
+std::string PathFromEnvironment(const char* name) {
+  const char* value = std::getenv(name);
+  EXPECT_NE(nullptr, value) << name;
+  return value ? HostPathToLocal(value) : "";
 }

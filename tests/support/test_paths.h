@@ -8,6 +8,9 @@ std::string TestOutputDir();                              // this executable's o
 std::string TestOutputPath(const std::string& name);      // inside TestOutputDir()
 std::string HostPathToLocal(const std::string& unixPath); // "/a/b" -> "Z:\a\b" on Windows
 std::string LocalPathToHost(const std::string& localPath);// the reverse, for oracles
+// A file the build names in an environment variable (a Unix path), as a
+// local path; "" and a failed check when the variable is not set.
+std::string PathFromEnvironment(const char* name);
 
 // True when the two-monitor display is in use; otherwise why not.
 bool DualMonitorAvailable(std::string* why);

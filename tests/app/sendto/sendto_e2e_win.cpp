@@ -31,12 +31,6 @@ const char kWordFailed[] =
     "Unable to communicate with MS Word. Please make sure that \nMS Word is running and that "
     "there is an active document.";
 
-std::string FromEnvironment(const char* name) {
-  const char* value = getenv(name);
-  EXPECT_NE(nullptr, value) << name;
-  return value ? HostPathToLocal(value) : "";
-}
-
 void SetClassKey(const std::string& key, const char* name, const std::string& value) {
   HKEY handle = nullptr;
   ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0,
@@ -74,7 +68,7 @@ class CWordDouble {
   CWordDouble(const std::string& log, const char* mode) {
     DeleteFileA(log.c_str());
     DeleteFileA((log + ".ready").c_str());
-    std::string line = "\"" + FromEnvironment("BW_WORD_DOUBLE") + "\" \"" + log + "\" " + mode;
+    std::string line = "\"" + PathFromEnvironment("BW_WORD_DOUBLE") + "\" \"" + log + "\" " + mode;
     STARTUPINFOA startup = {};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process = {};
@@ -102,7 +96,7 @@ class SendToE2E : public ::testing::Test {
   static void SetUpTestSuite() {
     InstallProgram();
     MakeFolders("C:\\Program Files\\Ed Dir");
-    ASSERT_TRUE(CopyFileA(FromEnvironment("BW_EDITOR_EXE").c_str(), kEditor, FALSE));
+    ASSERT_TRUE(CopyFileA(PathFromEnvironment("BW_EDITOR_EXE").c_str(), kEditor, FALSE));
     MakeFolders("C:\\with space");
     // The handler under the key Wine reads for a file's drop target (the
     // extension's shell extension for IDropTarget) and under the one
@@ -111,7 +105,7 @@ class SendToE2E : public ::testing::Test {
     SetClassKey(".bwtest\\shellex\\{00000122-0000-0000-C000-000000000046}", nullptr, kHandlerClsid);
     SetClassKey("BWTest.Target\\shellex\\DropHandler", nullptr, kHandlerClsid);
     const std::string server = std::string("CLSID\\") + kHandlerClsid + "\\InprocServer32";
-    SetClassKey(server, nullptr, FromEnvironment("BW_DROP_DLL"));
+    SetClassKey(server, nullptr, PathFromEnvironment("BW_DROP_DLL"));
     SetClassKey(server, "ThreadingModel", "Apartment");
     MakeFolders(SendToFolder());
     WriteFileText(SendToFolder() + "\\Test Target.bwtest", "");
