@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/screen_pixels_win.h"
 #include "tests/support/unix_command_win.h"
 
 struct AppProcess {
@@ -78,8 +79,6 @@ std::string CentreText(const RECT& rect);
 // key is preceded by a space.
 std::string KeysFor(const std::string& text);
 
-// The pixels of a rectangle of the screen, 0x00RRGGBB, rows top-down.
-std::vector<uint32_t> ScreenPixels(const RECT& rect);
 // The entries of a popup that show the check mark: a dark tick in the
 // column left of the labels (as wide as the entry is high), where other
 // entries show only the popup's light strip.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/app/app_win.h"
+#include "tests/support/screen_pixels_win.h"
 
 // Text ids of the test table (label, shortcut, status text variants).
 enum : uint16_t {
@@ -77,8 +78,6 @@ void Tap(WORD key, std::vector<WORD> modifiers = {});
 
 // The screen's pixel as a COLORREF, read through GetDIBits of a screen copy.
 COLORREF ScreenPixel(int x, int y);
-// Screen pixels of a rectangle, rows top-down, 0x00RRGGBB.
-std::vector<uint32_t> ScreenPixels(const RECT& rect);
 RECT ScreenRectOf(HWND window);
 // A screenshot of the display by ImageMagick's import (a Unix program the
 // test starts), as a file below the test's output folder; the Unix path of
