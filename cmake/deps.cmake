@@ -17,7 +17,7 @@ if(WIN32)
   bw_import(png ${_d}/libpng16.a bw::zlib)
   bw_import(jpeg ${_d}/libjpeg.a)
   bw_import(tiff ${_d}/libtiff.a bw::jpeg bw::zlib)
-  bw_import(ssl ${_d}/libssl.a ${_d}/libcrypto.a ws2_32 crypt32 bcrypt)
+  bw_import(ssl ${_d}/libssl.a ${_d}/libcrypto.a ws2_32)  # crypt32, bcrypt: delay_imports.cmake
 else()
   find_package(ZLIB REQUIRED)
   find_package(PNG REQUIRED)

@@ -25,6 +25,7 @@
 #include "app/profiles/program_records.h"
 #include "app/profiles/settings_store.h"
 #include "app/script/command_line_win.h"
+#include "app/startup/after_first_paint_win.h"
 #include "app/startup/program_start_win.h"
 #include "app/view/image_view_win.h"
 #include "framework/app/app_win.h"
@@ -305,6 +306,9 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_PROCESSCMDLINE:
       OnProcessCommandLine(wParam);
       return 0;
+    case WM_TIMER:
+      if (OnAfterFirstPaintTimer(window, wParam)) return 0;
+      break;
     case MSG_REFRESH_TRAY:
       gApp.SetTrayIcon(kMainWindowId, gOptions.iTrayIcon ? kIconProgram : -1, nullptr);
       return 0;

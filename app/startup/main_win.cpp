@@ -26,6 +26,7 @@
 #include "app/profiles/settings_store.h"
 #include "app/profiles/text_template.h"
 #include "app/sendto/send_to_win.h"
+#include "app/startup/after_first_paint_win.h"
 #include "app/startup/program_hooks.h"
 #include "app/startup/program_start_win.h"
 #include "app/startup/program_texts.h"
@@ -149,6 +150,9 @@ void RunMainWindow() {
   if (gOptions.iDPInitNumber != kKeepPrintNumber) gOptions.iPrtNumber = gOptions.iDPInitNumber;
   if (gOptions.iDelCBText && gOptions.szCBText[0]) DeleteFileA(gOptions.szCBText);
   StartTraceMark("clipboard-listener");
+  // The tray icon comes before the window shows: Wine's own tray window
+  // shows with the first icon and would take the focus from whatever the
+  // user went on to.
   gApp.SetTrayIcon(kMainWindowId, gOptions.iTrayIcon ? kIconProgram : -1, nullptr);
   StartTraceMark("tray");
   ApplyDrawColors();
@@ -161,8 +165,10 @@ void RunMainWindow() {
   ShowStartSettingsReport();
   PostMessageA(ghwndMain, WM_PROCESSCMDLINE, gApp.m_bMinimize ? 1 : 0, 0);
   HHOOK hook = SetWindowsHookExA(WH_GETMESSAGE, GetMessageHook, nullptr, GetCurrentThreadId());
+  // The tooltips, the daily checks and the default browser come once the
+  // window has painted.
+  ScheduleAfterFirstPaint(ghwndMain);
   StartTraceMark("to-loop");
-  StartTraceFinishWhenIdle();
   gApp.Run();
   if (hook) UnhookWindowsHookEx(hook);
   // A loop ended from outside (a restart, a quit message) saves here.

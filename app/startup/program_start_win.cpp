@@ -65,6 +65,8 @@ void StartListThread(int slot, LPTHREAD_START_ROUTINE procedure, std::atomic<int
   if (!gStartupThreads[slot]) *count = 0;
 }
 
+}  // namespace
+
 // Asks the shell which program opens a web page: a probe page under a name
 // of our own (a fixed name could be someone's file, and two starts would
 // race on it), asked about and removed again.
@@ -95,6 +97,8 @@ void FindDefaultBrowser() {
   }
   DeleteFileA(path);
 }
+
+namespace {
 
 void SetUnitsFromLocale() {
   char measure[4] = {};
@@ -158,8 +162,6 @@ int InitApplication() {
   StartTraceMark("app-profile");
 
   UpdateMultiMonitorFlag();
-  FindDefaultBrowser();
-  StartTraceMark("app-browser");
   RegisterCaptureOverlayClass();
 
   // A failed registration leaves the program with fewer commands; the rest

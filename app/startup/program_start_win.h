@@ -39,6 +39,8 @@ void ShowStartSettingsReport();
 // Frees the lists, the stamp buffer and the hotkeys. The lists only when
 // their threads have ended.
 void ExitApplication();
+// The program that opens ".htm" files, into gszDefaultBrowser.
+void FindDefaultBrowser();
 // Waits up to the given time for the start-up threads; true when both ended.
 bool WaitForStartupThreads(unsigned milliseconds);
 // True when neither start-up thread still runs.

@@ -308,8 +308,8 @@ int CApp::Init(HINSTANCE instance, uint16_t productNameTextId, TextRecord* langu
   if (status == 0) status = AddFrameworkCommands();
   if (status != 0) return ShowInitError(status);
   StartTraceMark("init-fwcommands");
-  RunDailyJobs();
-  StartTraceMark("init-dailyjobs");
+  // The daily due-checks are the program's to run (RunDailyJobs) once its
+  // first picture is up: they decide nothing of it.
   return 0;
 }
 

@@ -249,13 +249,21 @@ int CApp::CreateFrameworkWindows() {
   m_hwndPhantom = CreateWindowExA(WS_EX_TOOLWINDOW, "ORVPhantom", m_szProductName, WS_POPUP, 0,
                                   0, 0, 0, nullptr, nullptr, m_hInstance, nullptr);
   if (!m_hwndPhantom) return kStatusWindowFailed;
+  return 0;
+}
+
+// No tooltip shows before the pointer rests on an item: the window and the
+// tools of the items made so far wait until the program's first picture is
+// up. Items made later add their own.
+void CApp::CreateTooltips() {
+  if (m_hwndTooltip) return;
   m_hwndTooltip = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP,
                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                                   nullptr, nullptr, m_hInstance, nullptr);
-  if (m_hwndTooltip)
-    SetWindowPos(m_hwndTooltip, HWND_TOPMOST, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  return 0;
+  if (!m_hwndTooltip) return;
+  SetWindowPos(m_hwndTooltip, HWND_TOPMOST, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  for (int i = 0; i < GetItemCount(); ++i) GetItemAt(i)->AddTooltip();
 }
 
 void CApp::OnHourlyTick() {

@@ -244,6 +244,9 @@ class CApp {
 
   // The separators, the bar overflow menu and the window menu's commands.
   int AddFrameworkCommands();
+  // The tooltip window and the tools of every item that has a window; the
+  // program calls it once its first picture is up.
+  void CreateTooltips();
 
   // The daily due-checks (update check, configuration archive).
   void RunDailyJobs();

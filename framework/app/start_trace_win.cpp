@@ -135,13 +135,3 @@ void StartTraceFinish() {
   fclose(file);
   MoveFileExA(partial, gTrace.path, MOVEFILE_REPLACE_EXISTING);
 }
-
-void StartTraceFinishWhenIdle() {
-  if (!gTrace.active) return;
-  // A timer comes only when no message, input or paint is waiting.
-  SetTimer(nullptr, 0, 1, [](HWND, UINT, UINT_PTR id, DWORD) {
-    KillTimer(nullptr, id);
-    StartTraceMark("first-paint");
-    StartTraceFinish();
-  });
-}

@@ -17,7 +17,3 @@ void StartTraceMessage(const MSG& message);
 void StartTraceMark(const char* phase);
 // Writes the file and removes the hook; later marks are ignored.
 void StartTraceFinish();
-// Marks the phase "first-paint" and finishes once the thread's queue holds
-// nothing but timers (every pending paint done); call it on entering the
-// loop.
-void StartTraceFinishWhenIdle();

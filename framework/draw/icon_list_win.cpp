@@ -34,8 +34,39 @@ void SizeOwnerDrawn(IconEntry* entry) {
   entry->height = uint16_t(record.rect.bottom);
 }
 
-// Loads the entry's looks; its own handles only, never shared ones, so they
-// have the asked size and may be destroyed.
+// An image's looks are made when it is first drawn, not when it is added:
+// most images of a program wait in menus that may never open, and each
+// look costs the system a round of requests. Added, an image only proves
+// that its resource is there.
+bool ResourceExists(intptr_t source) {
+  return FindResourceA(gApp.m_hInstance, MAKEINTRESOURCEA(source), RT_GROUP_ICON) != nullptr;
+}
+
+// The normal look, made on first use at the entry's size (the system makes
+// the icon at the asked size; our own handle, never a shared one).
+HICON NormalLook(IconEntry* entry) {
+  if (!entry->normal)
+    entry->normal = static_cast<HICON>(LoadImageA(gApp.m_hInstance,
+                                                  MAKEINTRESOURCEA(entry->source), IMAGE_ICON,
+                                                  entry->width, entry->height, 0));
+  return entry->normal;
+}
+
+// The grey look, drawn off the normal one through the cache's memory
+// context in the theme's colours of the moment it is first needed.
+HICON DisabledLook(IconEntry* entry) {
+  if (!entry->disabled && NormalLook(entry)) {
+    HDC dc = GetMeasureDC();
+    if (dc)
+      entry->disabled = MakeGreyIconDrawn(entry->normal, entry->width, entry->height, dc,
+                                          GetThemeColor(1), GetThemeColor(3));
+    if (!entry->disabled) entry->disabled = MakeDisabledIcon(entry->normal);
+  }
+  return entry->disabled;
+}
+
+// Readies a new entry: an owner-drawn one learns its size, an icon's
+// resource must be there.
 int LoadEntry(IconEntry* entry, int size) {
   if (entry->flags & kIconOwnerDrawn) {
     entry->width = entry->height = 0;
@@ -43,18 +74,8 @@ int LoadEntry(IconEntry* entry, int size) {
     return 0;
   }
   DestroyLooks(entry);
-  entry->normal = static_cast<HICON>(LoadImageA(gApp.m_hInstance,
-                                                MAKEINTRESOURCEA(entry->source), IMAGE_ICON,
-                                                size, size, 0));
-  if (!entry->normal) return kStatusIconMissing;
-  // The system makes the icon at the size asked for; its grey look is drawn
-  // off it through the cache's memory context.
+  if (!ResourceExists(entry->source)) return kStatusIconMissing;
   entry->width = entry->height = uint16_t(size);
-  HDC dc = GetMeasureDC();
-  if (dc)
-    entry->disabled = MakeGreyIconDrawn(entry->normal, size, size, dc, GetThemeColor(1),
-                                        GetThemeColor(3));
-  if (!entry->disabled) entry->disabled = MakeDisabledIcon(entry->normal);
   return 0;
 }
 
@@ -102,7 +123,10 @@ int DrawIconScaled(HDC dc, uint16_t key, uint32_t commandFlags, const RECT& rect
     if (window) SendMessageA(window, MSG_DRAW_ICON, WPARAM(dc), LPARAM(&record));
     return 0;
   }
-  HICON icon = (commandFlags & 1) || !entry.disabled ? entry.normal : entry.disabled;
+  IconEntry* looks = &Icons().data[index];
+  HICON icon = (commandFlags & 1) ? NormalLook(looks) : DisabledLook(looks);
+  if (!icon) icon = NormalLook(looks);
+  if (!icon) return 0;
   int oldMode = SetStretchBltMode(dc, HALFTONE);
   DrawIconEx(dc, rect.left, rect.top, icon, rect.right - rect.left, rect.bottom - rect.top, 0,
              nullptr, DI_NORMAL);
@@ -110,11 +134,24 @@ int DrawIconScaled(HDC dc, uint16_t key, uint32_t commandFlags, const RECT& rect
   return 0;
 }
 
+int LoadIconLooks(uint16_t key) {
+  int index = GetIconIndex(key);
+  if (index < 0) return kStatusUnknownIcon;
+  IconEntry* entry = &Icons().data[index];
+  if (!(entry->flags & kIconOwnerDrawn) && !DisabledLook(entry)) return kStatusIconMissing;
+  return 0;
+}
+
 void ReloadIcons() {
   for (int i = 0; i < Icons().count; ++i) {
     IconEntry& entry = Icons().data[i];
-    int size = entry.width ? entry.width : 16;
-    LoadEntry(&entry, size);
+    if (entry.flags & kIconOwnerDrawn) {
+      LoadEntry(&entry, 0);
+    } else if (entry.disabled) {
+      // Only the grey look depends on the colours.
+      DestroyIcon(entry.disabled);
+      entry.disabled = nullptr;
+    }
   }
 }
 

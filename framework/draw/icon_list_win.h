@@ -19,17 +19,22 @@ struct DrawIconRecord {
   RECT rect;
 };
 
-// Loads the entry (a resource id at size x size, or for owner-drawn entries
-// a pointer to two ints, width and height, or null to ask the first window)
-// and inserts it by key. 0, or 61445 when the resource is missing.
+// Inserts the entry by key: a resource id at size x size, or for
+// owner-drawn entries a pointer to two ints, width and height, or null to
+// ask the first window. 0, or 61445 when the resource is missing. An icon's
+// looks are made when it is first drawn (or by LoadIconLooks).
 int AddIcon(uint16_t key, intptr_t source, uint32_t flags, int size);
+// Makes both looks of an icon now; 0, 61449 for an unknown key, 61445 when
+// they cannot be made.
+int LoadIconLooks(uint16_t key);
 int GetIconIndex(uint16_t key);
 // Index and size; kNoImage gives 0 x 0 and index 0, an unknown key -1.
 int GetIcon(uint16_t key, int* width, int* height);
 // The normal look when bit 0 of the flags (enabled) is set, else the
 // disabled look, stretched to the rectangle. 61449 for an unknown key.
 int DrawIconScaled(HDC dc, uint16_t key, uint32_t commandFlags, const RECT& rect);
-// Loads every entry again, after a theme change.
+// Readies every entry again after a theme change: the looks are made anew
+// in the new colours when next drawn.
 void ReloadIcons();
 void FreeIcons();
 // The disabled look of an icon in the current theme colours; the caller

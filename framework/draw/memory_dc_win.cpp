@@ -93,6 +93,14 @@ void CMemoryDC::Flush() {
   bitmap = nullptr;
 }
 
+CSurfaceWindow::CSurfaceWindow(HDC dc, HWND window) : pushed_(gOpenCount < kMaxOpenSurfaces) {
+  if (pushed_) gOpen[gOpenCount++] = {dc, window};
+}
+
+CSurfaceWindow::~CSurfaceWindow() {
+  if (pushed_) --gOpenCount;
+}
+
 int OpenSurfaceCount() { return gOpenCount; }
 
 HWND WindowOfDC(HDC dc) {

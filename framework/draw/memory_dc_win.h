@@ -29,6 +29,19 @@ class CMemoryDC {
   HDC* caller_;
 };
 
+// While it lives, a context counts as painting the given window (a parent
+// that paints its children onto its own surface lends it to each in turn).
+class CSurfaceWindow {
+ public:
+  CSurfaceWindow(HDC dc, HWND window);
+  ~CSurfaceWindow();
+  CSurfaceWindow(const CSurfaceWindow&) = delete;
+  CSurfaceWindow& operator=(const CSurfaceWindow&) = delete;
+
+ private:
+  bool pushed_;
+};
+
 // Surfaces open right now.
 int OpenSurfaceCount();
 

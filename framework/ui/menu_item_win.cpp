@@ -77,13 +77,10 @@ int CMenu::Retarget(uint16_t commandId) {
   return 0;
 }
 
-int CMenu::OnCreate(CommandRecord* command, HWND parent, HWND, CMenu*) {
+// The popup window waits for the first opening: most menus of a program
+// never open in a session, and each window costs its creation at start-up.
+int CMenu::OnCreate(CommandRecord* command, HWND, HWND, CMenu*) {
   if (!RegisterPopupClass()) return kStatusWindowFailed;
-  popupWindow = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kPopupClass, "",
-                                WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0, 0, parent,
-                                nullptr, gApp.m_hInstance, nullptr);
-  if (!popupWindow) return kStatusWindowFailed;
-  SetWindowLongPtrA(popupWindow, GWLP_USERDATA, LONG_PTR(this));
   createFlags = command->flags;
   intptr_t data = reinterpret_cast<intptr_t>(command->data);
   idList = data == kEntriesFromOwner ? nullptr : static_cast<uint16_t*>(command->data);
@@ -139,7 +136,20 @@ bool CMenu::IsBesideMenuColumn() const {
   return false;
 }
 
+// Owned by the window that holds the menu item, as every popup of the item.
+bool CMenu::MakePopupWindow() {
+  if (popupWindow) return true;
+  if (!hwnd) return false;
+  popupWindow = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kPopupClass, "",
+                                WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0, 0,
+                                GetParent(hwnd), nullptr, gApp.m_hInstance, nullptr);
+  if (!popupWindow) return false;
+  SetWindowLongPtrA(popupWindow, GWLP_USERDATA, LONG_PTR(this));
+  return true;
+}
+
 int CMenu::OpenPopup(const RECT& anchor) {
+  if (!MakePopupWindow()) return kStatusWindowFailed;
   FollowAnchorMonitor(anchor);
   const CommandRecord* command = GetCommand();
   if (!command) return kStatusUnknownCommand;

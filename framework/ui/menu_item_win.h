@@ -1,6 +1,7 @@
 #pragma once
 // Menus: a CMenu is an item (a menu-bar entry, a split button, a sub-menu
-// entry) that owns a popup window of its own class. Opening the popup makes
+// entry) that owns a popup window of its own class, made at the first
+// opening. Opening the popup makes
 // one item per command id of the menu's list inside it and stacks them;
 // closing hides them, and they are shown again when the popup opens with
 // the same list (made anew for another). The application object decides
@@ -49,7 +50,7 @@ class CMenu : public CUIItem {
   bool popupOpen = false;
   bool overArrow = false;
   uint32_t createFlags = 0;   // the command's flags at creation
-  HWND popupWindow = nullptr; // class "ORVAppMenuPopup"
+  HWND popupWindow = nullptr; // class "ORVAppMenuPopup", from the first opening
   CPointerArray items;        // the popup's items
   uint16_t* idList = nullptr; // ended by 0xFFFF; the command's, or the owner's
 
@@ -60,6 +61,7 @@ class CMenu : public CUIItem {
     uint16_t kind;
   };
 
+  bool MakePopupWindow();
   bool IsBesideMenuColumn() const;
   void FollowAnchorMonitor(const RECT& anchor);
   bool EntriesFit(const uint16_t* list) const;

@@ -143,6 +143,7 @@ CDockBay* CApp::FindDockBay(uint16_t bayId) const {
 void CApp::ShowBar(CDockBar* bar, bool show) {
   if (show) bar->flags |= kBarVisible;
   else bar->flags &= uint16_t(~kBarVisible);
+  if (show) bar->BuildPendingItems();
   CAppWindow* owner = FindAppWindowById(bar->frameId);
   bool frameShown = owner && owner->hwnd && IsWindowVisible(owner->hwnd);
   if (bar->hwnd) ShowWindow(bar->hwnd, show && (bar->dockSide >= 0 || frameShown) ? SW_SHOWNA : SW_HIDE);

@@ -15,6 +15,7 @@
 #include "framework/draw/memory_dc_win.h"
 #include "framework/draw/monitors_win.h"
 #include "framework/ui/menu_item_win.h"
+#include "framework/window/dock_bar_win.h"
 
 namespace {
 
@@ -132,7 +133,11 @@ CommandRecord* CUIItem::GetCommand() const {
 }
 
 int CUIItem::Dpi() const {
-  HWND window = hwnd ? hwnd : popup ? popup->PopupWindow() : nullptr;
+  // Docked, an item has its frame's DPI, which the frame keeps up to date:
+  // asking the system would cost a round of requests at every measuring
+  // and painting.
+  if (bar && bar->dockSide >= 0 && bar->frame && bar->frame->dpi) return int(bar->frame->dpi);
+  HWND window = hwnd ? hwnd : popup ? popup->PopupWindow() : bar ? bar->hwnd : nullptr;
   return int(window ? GetWindowDpi(window) : 96);
 }
 
@@ -152,9 +157,10 @@ void CUIItem::Bind(uint16_t commandId, HWND ownerWindow, CMenu* inPopup) {
   popup = inPopup;
 }
 
-int CUIItem::CreateAt(HWND parent, const RECT& rect) {
-  int status = MakeWindow(parent, &rect);
+int CUIItem::CreateAt(HWND parent, const RECT& rect, bool shown) {
+  int status = MakeWindow(parent, shown ? &rect : nullptr);
   if (status != 0) return status;
+  if (!shown) return 0;
   x = rect.left;
   y = rect.top;
   width = rect.right - rect.left;
@@ -172,17 +178,21 @@ int CUIItem::MakeWindow(HWND parent, const RECT* shownAt) {
                          gApp.m_hInstance, nullptr);
   if (!hwnd) return kStatusWindowFailed;
   SetWindowLongPtrA(hwnd, GWLP_USERDATA, LONG_PTR(this));
+  ownWindow_ = true;
   CommandRecord* command = GetCommand();
   if (!command) return kStatusWindowFailed;
-  if (!popup || (command->flags & kCommandTooltipInPopup)) AddTooltip(*command);
+  AddTooltip();
   if (OnCreate(command, parent, owner, popup) != 0) return kStatusWindowFailed;
   return 0;
 }
 
 int CUIItem::OnCreate(CommandRecord*, HWND, HWND, CMenu*) { return 0; }
 
-void CUIItem::AddTooltip(const CommandRecord& command) {
-  if (!gApp.m_hwndTooltip) return;
+void CUIItem::AddTooltip() {
+  // Trees and lists have windows of their own kind, which relay nothing.
+  if (!gApp.m_hwndTooltip || !hwnd || !ownWindow_ || hasTooltip_) return;
+  const CommandRecord* command = GetCommand();
+  if (!command || (popup && !(command->flags & kCommandTooltipInPopup))) return;
   char text[512];
   const char* tip = GetText(kTextTooltip);
   const char* label = GetText(kTextLabel);
@@ -190,15 +200,29 @@ void CUIItem::AddTooltip(const CommandRecord& command) {
   if (tip) snprintf(text, sizeof(text), "%s", tip);
   else if (label && shortcut) snprintf(text, sizeof(text), "%s (%s)", label, shortcut);
   else snprintf(text, sizeof(text), "%s", label ? label : "");
-  (void)command;
   TTTOOLINFOA tool = {};
   tool.cbSize = sizeof(tool);
-  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  // The item hands its mouse messages on itself (RelayToTooltip): a
+  // subclassed window would look its subclass up at every message it gets.
+  tool.uFlags = TTF_IDISHWND;
   tool.hwnd = GetParent(hwnd);
   tool.uId = UINT_PTR(hwnd);
   tool.hinst = gApp.m_hInstance;
   tool.lpszText = text;
   hasTooltip_ = SendMessageA(gApp.m_hwndTooltip, TTM_ADDTOOLA, 0, LPARAM(&tool)) != 0;
+}
+
+void CUIItem::RelayToTooltip(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!hasTooltip_ || !gApp.m_hwndTooltip) return;
+  MSG relayed = {};
+  relayed.hwnd = hwnd;
+  relayed.message = message;
+  relayed.wParam = wParam;
+  relayed.lParam = lParam;
+  relayed.time = GetMessageTime();
+  DWORD at = GetMessagePos();
+  relayed.pt = {GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+  SendMessageA(gApp.m_hwndTooltip, TTM_RELAYEVENT, 0, LPARAM(&relayed));
 }
 
 void CUIItem::RemoveTooltip() {
@@ -346,6 +370,8 @@ CUIItem* ItemFromWindow(HWND window) {
 LRESULT CALLBACK UIItemWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   CUIItem* item = ItemFromWindow(window);
   if (!item) return DefWindowProcA(window, message, wParam, lParam);
+  if (message >= WM_MOUSEFIRST && message <= WM_MBUTTONDBLCLK)
+    item->RelayToTooltip(message, wParam, lParam);
   if (item->callback) item->callback(window, message, wParam, lParam, item);
   item = ItemFromWindow(window);  // the hook may have let the item go
   if (!item) return DefWindowProcA(window, message, wParam, lParam);

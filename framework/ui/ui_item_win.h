@@ -39,12 +39,13 @@ class CUIItem {
 
   // Makes the window and binds the item to the command; 0 or 61442.
   virtual int Create(uint16_t commandId, HWND parent, HWND ownerWindow, CMenu* inPopup);
-  // A popup's entry in two steps, because its rectangle is known only once
-  // every entry is measured: Bind, then Layout (at the popup's DPI), then
-  // CreateAt, which makes the window there, shown, in one call. Trees and
-  // lists make their own windows: they take Create.
+  // A popup's or bar's entry in two steps, because its rectangle is known
+  // only once every entry is measured: Bind, then Layout (at the popup's or
+  // bar's DPI), then CreateAt, which makes the window there, shown, in one
+  // call (or hidden, for an entry that has no place now). Trees and lists
+  // make their own windows: they take Create.
   void Bind(uint16_t commandId, HWND ownerWindow, CMenu* inPopup);
-  int CreateAt(HWND parent, const RECT& rect);
+  int CreateAt(HWND parent, const RECT& rect, bool shown = true);
   // Class hook once the window exists; non-zero fails Create.
   virtual int OnCreate(CommandRecord* command, HWND parent, HWND ownerWindow, CMenu* inPopup);
   // Measures the item (orientation: kOrientHorizontal, kOrientVertical, kOrientFloating).
@@ -66,9 +67,14 @@ class CUIItem {
   // -1 keeps a stored value.
   void SetPosition(int newX, int newY, int newWidth, int newHeight);
   void SetCallback(ItemHook hook) { callback = hook; }
+  // A mouse message of the item's window, for its tooltip to follow.
+  void RelayToTooltip(UINT message, WPARAM wParam, LPARAM lParam);
+  // The item's tool in the application's tooltip window, once there is one
+  // (items in popups only when their command asks for it).
+  void AddTooltip();
 
   CommandRecord* GetCommand() const;
-  int Dpi() const;  // of the item's window, or of its popup before it has one
+  int Dpi() const;  // of the item's window, or of its popup or bar before it has one
   int Unit() const;  // the padding unit: a space of the user-interface font
   bool InPopup() const { return popup != nullptr; }
   // The common painting of buttons, menus and value items: background by
@@ -100,9 +106,9 @@ class CUIItem {
 
  private:
   int MakeWindow(HWND parent, const RECT* shownAt);
-  void AddTooltip(const CommandRecord& command);
   void RemoveTooltip();
   bool hasTooltip_ = false;
+  bool ownWindow_ = false;  // the window is one of the item class, made here
 };
 
 // The window procedure of "ORVAppUIItem" and its registration (at start-up).

@@ -47,6 +47,14 @@ void ForFloatingBars(const CAppWindow* window, Action action) {
   }
 }
 
+template <class Action>
+void ForDockedBars(const CAppWindow* window, Action action) {
+  for (int i = 0; i < gApp.GetBarCount(); ++i) {
+    CDockBar* bar = gApp.GetBarAt(i);
+    if (bar->frameId == window->id && bar->dockSide >= 0 && bar->hwnd) action(bar);
+  }
+}
+
 struct FocusList {
   HWND windows[256];
   int count;
@@ -242,18 +250,27 @@ void CAppWindow::LayoutClient(WPARAM sizeType, int width, int height) {
   UpdateNormalRect();
 }
 
+// A hidden window that comes up paints each docked bar with its items in
+// one go: the showing's redrawing would otherwise paint every item as a
+// window of its own.
+void CAppWindow::ShowWindowOnce(int showCommand) {
+  const bool comesUp = showCommand != SW_HIDE && !IsWindowVisible(hwnd);
+  ShowWindow(hwnd, showCommand);
+  if (comesUp) ForDockedBars(this, [](CDockBar* bar) { bar->TakeItemPaints(); });
+}
+
 void CAppWindow::Show(int showCommand, int shownState) {
   if (!hwnd) return;
   if (shownState != -1) {
     shown = shownState != 0;
     if (showCommand) Relayout();
     if (showCommand == SW_SHOW && IsIconic(hwnd)) showCommand = SW_SHOWNORMAL;
-    ShowWindow(hwnd, showCommand);
+    ShowWindowOnce(showCommand);
     if (showCommand == SW_SHOW || showCommand == SW_SHOWNORMAL) SetForegroundWindow(hwnd);
   } else if (showCommand == SW_SHOW || showCommand == SW_SHOWNORMAL) {
     // Asked from outside (an owner of a box): visible and in front.
     if (IsIconic(hwnd)) showCommand = SW_SHOWNORMAL;
-    if (!IsWindowVisible(hwnd) || IsIconic(hwnd)) ShowWindow(hwnd, showCommand);
+    if (!IsWindowVisible(hwnd) || IsIconic(hwnd)) ShowWindowOnce(showCommand);
     SetForegroundWindow(hwnd);
   }
   ForFloatingBars(this, [showCommand](CDockBar* bar) {

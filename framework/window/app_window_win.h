@@ -81,6 +81,8 @@ class CAppWindow {
   void OnDpiChanged(UINT newDpi, const RECT* suggested);
   void ShowStatusText();  // user interface thread: the status item shows the records
   void ApplyTransparency();
+  // ShowWindow; a hidden window that comes up paints its bars with their items.
+  void ShowWindowOnce(int showCommand);
 
   HWND hwnd = nullptr;
   HWND busyOverlay = nullptr;

@@ -7,6 +7,7 @@
 #include "framework/app/app_win.h"
 #include "framework/draw/draw_helpers_win.h"
 #include "framework/draw/font_cache_win.h"
+#include "framework/draw/memory_dc_win.h"
 #include "framework/draw/monitors_win.h"
 #include "framework/settings/data_files.h"
 #include "framework/ui/menu_item_win.h"
@@ -135,37 +136,46 @@ void CDockBar::Destroy() {
   items.RemoveAll();
   delete[] overflowIds;
   overflowIds = nullptr;
+  pendingIds_ = nullptr;
   records_.RemoveAll();
+  placed_.RemoveAll();
   if (hwnd) DestroyWindow(hwnd);
   hwnd = nullptr;
   busyOverlay = nullptr;
 }
 
+// A hidden bar keeps its list until it is first shown: its items would be
+// windows nobody sees. A shown bar's items are bound and measured first,
+// and each window is made at its place by the first layout.
 int CDockBar::BuildItems(const uint16_t* idList) {
   CAppWindow* owner = Frame();
   if (!owner) return kStatusWindowFailed;
+  if (!IsVisible()) {
+    pendingIds_ = idList;
+    return 0;
+  }
+  pendingIds_ = nullptr;
   for (const uint16_t* entry = idList; entry && *entry != kListEnd; ++entry) {
     CommandRecord* command = gApp.Command(*entry);
     if (!command) return kStatusUnknownCommand;
     CUIItem* item = CreateUIItem(command->kind, command->data);
     if (!item) return kStatusItemFailed;
     item->bar = this;
-    if (item->Create(*entry, hwnd, owner->hwnd, nullptr) != 0) {
-      item->Destroy();
-      delete item;
-      return kStatusItemFailed;
+    // Trees and lists make their own windows: they are made as before and
+    // placed by the layout.
+    if (item->kind == kItemTree || item->kind == kItemList) {
+      if (item->Create(*entry, hwnd, owner->hwnd, nullptr) != 0) {
+        item->Destroy();
+        delete item;
+        return kStatusItemFailed;
+      }
+    } else {
+      item->Bind(*entry, owner->hwnd, nullptr);
     }
     PtrArrayAppend(&items, item);
-    command = gApp.Command(*entry);
     if (command->flags & (kItemStretch | kItemOwnLine)) flags |= kBarStretches;
     if (command->flags & kItemOwnLine) flags |= kBarSizable;
     if (command->flags & kItemNoVertical) flags |= kBarNoVertical;
-    // On a menu the same bit marks a menu-bar entry; only a static is the
-    // status item.
-    if ((command->flags & kItemStatus) && command->kind == kItemStatic) {
-      owner->statusCommand = *entry;
-      owner->ShowStatusText();
-    }
   }
   overflowIds = new uint16_t[items.count + 2];
   overflowIds[0] = kListEnd;
@@ -181,8 +191,34 @@ int CDockBar::BuildItems(const uint16_t* idList) {
   // A floating bar's length is its client width: laid out narrower, it
   // would wrap into more lines at every start.
   int margin = dockSide < 0 ? 0 : 4;
-  LayoutItems(length - margin, thickness - margin, false);
+  measureOnly_ = true;
+  LayoutItems(length - margin, thickness - margin, true);
+  measureOnly_ = false;
+  // The windows are made where the bay will show them: at the length and
+  // thickness just found, along and across the bar as it stands.
+  const bool vertical = dockSide >= 2;
+  LayoutItems(vertical ? thickness : length, vertical ? length : thickness, true);
+  for (int i = 0; i < items.count; ++i)
+    if (!ItemAt(this, i)->hwnd) return kStatusItemFailed;
+  for (int i = 0; i < items.count; ++i) {
+    const CUIItem* item = ItemAt(this, i);
+    const CommandRecord* command = item->GetCommand();
+    // On a menu the same bit marks a menu-bar entry; only a static is the
+    // status item.
+    if (command && (command->flags & kItemStatus) && command->kind == kItemStatic) {
+      owner->statusCommand = uint16_t(item->id);
+      owner->ShowStatusText();
+    }
+  }
   return 0;
+}
+
+int CDockBar::BuildPendingItems() {
+  if (!pendingIds_ || !IsVisible()) return 0;
+  int status = BuildItems(pendingIds_);
+  // Floating, the window fits the items it now has.
+  if (dockSide < 0) Dock(bayCode, x, y, length, thickness, false);
+  return status;
 }
 
 bool CDockBar::GripperLocked() const {
@@ -276,17 +312,47 @@ void CDockBar::LayoutItems(int width, int height, bool force) {
   }
   BarItemsResult result;
   LayoutBarItems(records_.data, records_.count, area, overflowIds, &result);
-  for (int i = 0; i < items.count; ++i) {
-    CUIItem* item = ItemAt(this, i);
-    const BarItem& record = records_.data[i];
-    if (record.bShown) item->SetPosition(record.iX, record.iY, record.iCx, record.iCy);
-    else if (item->hwnd) ShowWindow(item->hwnd, SW_HIDE);
-  }
+  if (!measureOnly_) PlaceItems();
   naturalLength = int16_t(result.naturalLength);
   minLength = int16_t(result.minLength);
   length = uint16_t(result.naturalLength);
   if (orientation == 2) thickness = uint16_t(result.thickness);
   else RequiredThickness();
+}
+
+// Each item to its laid-out place: a new one's window is made there (shown,
+// or hidden when it overflowed), a kept one moves only when its place or
+// its showing changed, so a layout that changes nothing costs no window
+// traffic and repaints nothing.
+void CDockBar::PlaceItems() {
+  RECT none = {0, 0, 0, 0};
+  while (placed_.count < items.count)
+    if (placed_.Append(&none, 1) < 0) return;
+  for (int i = 0; i < items.count; ++i) {
+    CUIItem* item = ItemAt(this, i);
+    const BarItem& record = records_.data[i];
+    RECT rect = {record.iX, record.iY, record.iX + record.iCx, record.iY + record.iCy};
+    if (!item->hwnd) {
+      if (item->CreateAt(hwnd, rect, record.bShown) != 0) continue;
+      placed_.data[i] = record.bShown ? rect : none;
+      continue;
+    }
+    const bool visible = (GetWindowLongPtrA(item->hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
+    if (!record.bShown) {
+      if (visible) ShowWindow(item->hwnd, SW_HIDE);
+      continue;
+    }
+    if (visible && EqualRect(&rect, &placed_.data[i])) {
+      // Measuring set the item's own size: it keeps the window's.
+      item->x = record.iX;
+      item->y = record.iY;
+      item->width = record.iCx;
+      item->height = record.iCy;
+      continue;
+    }
+    item->SetPosition(record.iX, record.iY, record.iCx, record.iCy);
+    placed_.data[i] = rect;
+  }
 }
 
 void CDockBar::Dock(int code, int newX, int newY, int newLength, int newThickness, bool reparent) {
@@ -425,6 +491,76 @@ void CDockBar::Paint(HDC dc) {
   }
 }
 
+void CDockBar::OnPaint(HDC dc) {
+  if (!paintItems_) {
+    Paint(dc);
+    return;
+  }
+  paintItems_ = false;
+  PaintWithItems();
+}
+
+namespace {
+
+// An item the bar can paint for it: a window of the item class with no
+// windows of its own inside.
+bool PaintedByBar(const CUIItem* item) {
+  if (!item->hwnd || !(GetWindowLongPtrA(item->hwnd, GWL_STYLE) & WS_VISIBLE)) return false;
+  if (GetWindow(item->hwnd, GW_CHILD)) return false;
+  return GetWindowLongPtrA(item->hwnd, GWLP_WNDPROC) == LONG_PTR(UIItemWndProc);
+}
+
+}  // namespace
+
+// The items the bar can paint are marked painted (their windows stay as
+// they are, shown), and the bar's next paint draws them with itself.
+void CDockBar::TakeItemPaints() {
+  if (!hwnd || dockSide < 0 || !IsWindowVisible(hwnd)) return;
+  for (int i = 0; i < items.count; ++i) {
+    const CUIItem* item = ItemAt(this, i);
+    if (PaintedByBar(item)) ValidateRect(item->hwnd, nullptr);
+  }
+  paintItems_ = true;
+  InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+// The bar and its items onto one surface, put on the screen through a
+// context that does not leave the items out; the items stay valid, so they
+// paint themselves only when something of theirs changes. An item this
+// cannot paint is asked to paint itself.
+void CDockBar::PaintWithItems() {
+  HDC screen = GetDCEx(hwnd, nullptr, DCX_CACHE | DCX_CLIPSIBLINGS);
+  if (!screen) return;
+  RECT client;
+  GetClientRect(hwnd, &client);
+  HDC dc = screen;
+  {
+    CMemoryDC surface(dc, client.right, client.bottom);
+    Paint(dc);
+    for (int i = 0; i < items.count; ++i) {
+      CUIItem* item = ItemAt(this, i);
+      if (!item->hwnd || !(GetWindowLongPtrA(item->hwnd, GWL_STYLE) & WS_VISIBLE)) continue;
+      if (!PaintedByBar(item)) {
+        RedrawWindow(item->hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        continue;
+      }
+      RECT place, own;
+      GetWindowRect(item->hwnd, &place);
+      MapWindowPoints(nullptr, hwnd, reinterpret_cast<POINT*>(&place), 2);
+      GetClientRect(item->hwnd, &own);
+      int saved = SaveDC(dc);
+      IntersectClipRect(dc, place.left, place.top, place.right, place.bottom);
+      OffsetViewportOrgEx(dc, place.left, place.top, nullptr);
+      {
+        CSurfaceWindow lent(dc, item->hwnd);
+        item->Paint(dc, own);
+      }
+      RestoreDC(dc, saved);
+    }
+  }
+  ReleaseDC(hwnd, screen);
+}
+
 LRESULT CALLBACK DockBarWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   CDockBar* bar = BarOf(window);
   if (!bar) return DefWindowProcA(window, message, wParam, lParam);
@@ -458,7 +594,7 @@ LRESULT CALLBACK DockBarWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_PAINT: {
       PAINTSTRUCT paint;
       HDC dc = BeginPaint(window, &paint);
-      bar->Paint(dc);
+      bar->OnPaint(dc);
       EndPaint(window, &paint);
       return 0;
     }

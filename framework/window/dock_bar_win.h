@@ -61,7 +61,10 @@ class CDockBar {
   int Create(uint16_t id, uint16_t frameId, int side, int row, int x, int y, int length,
              int thickness, uint16_t flags, uint16_t titleId, const uint16_t* idList);
   void Destroy();
+  // Shown, makes the items of the list; hidden, keeps the list for
+  // BuildPendingItems at the first showing.
   int BuildItems(const uint16_t* idList);
+  int BuildPendingItems();
   void LayoutItems(int width, int height, bool force);
   // Docks in the bay of the code (side 255 floats) at the position and size.
   void Dock(int bayCode, int x, int y, int length, int thickness, bool reparent);
@@ -80,6 +83,13 @@ class CDockBar {
   void DragTo(POINT cursor);
   void EndDrag();
   void Paint(HDC dc);
+  // WM_PAINT: the bar, or after TakeItemPaints the bar with its items.
+  void OnPaint(HDC dc);
+  // Right after a showing of the frame, before its paints: the bar paints
+  // every item it can in one go with itself (each as its own painting
+  // would), so the items are not painted one window at a time. Only a
+  // visible docked bar takes part.
+  void TakeItemPaints();
 
   HWND hwnd = nullptr;
   HWND busyOverlay = nullptr;
@@ -109,8 +119,14 @@ class CDockBar {
 
  private:
   bool MeasureItems();
+  void PlaceItems();
+  void PaintWithItems();
+  bool measureOnly_ = false;  // a layout that only measures: no window moves
+  bool paintItems_ = false;  // the next paint draws the items too
   bool GripperLocked() const;
   CGrowArray<BarItem> records_;  // the items as last measured
+  CGrowArray<RECT> placed_;      // where each item's window was put last
+  const uint16_t* pendingIds_ = nullptr;  // a hidden bar's items, not made yet
   RECT lastRects_[3] = {};
   int measuredOrientation_ = -1;
 };

@@ -8,7 +8,7 @@
 //            beside them the floor of the window traffic alone: 25 plain
 //            child windows made at their places in a kept popup, shown,
 //            painted and hidden (first), and the same kept (again);
-//   icons    100 images with their disabled looks made at start-up.
+//   icons    100 images with their disabled looks made (as their first drawings make them).
 // Usage: bench_ui_win [rounds] (default 5); with BW_BENCH_DETAIL set, the
 // popup's open, paint and close times of each opening are printed too.
 // With BW_BENCH_REQUESTS set, each popup kind runs once between atoms named
@@ -234,7 +234,11 @@ double PopupSystem(HWND frame, HMENU menu) {
 
 double MakeIcons() {
   double start = Now();
-  for (int i = 0; i < kIcons; ++i) AddIcon(uint16_t(30000 + i), kImages[i % 9], 0, 16);
+  // Both looks, as the first drawings of an enabled and a disabled item make them.
+  for (int i = 0; i < kIcons; ++i) {
+    AddIcon(uint16_t(30000 + i), kImages[i % 9], 0, 16);
+    LoadIconLooks(uint16_t(30000 + i));
+  }
   return Now() - start;
 }
 
