@@ -35,6 +35,12 @@ void UpdateStatusBar() {
   if (gProgramHooks.pfnUpdateStatusBar) gProgramHooks.pfnUpdateStatusBar(0);
 }
 
+void SetName(CImage* image, const char* name) {
+  snprintf(image->szName, sizeof(image->szName), "%s", name);
+}
+
+}  // namespace
+
 int32_t ColorClassOf(const CImage& image) {
   switch (image.GetBpp()) {
     case 1: return kColorClassBlackWhite;
@@ -43,12 +49,6 @@ int32_t ColorClassOf(const CImage& image) {
     default: return image.IsGrayScale() ? kColorClassGray : kColorClassTrueColor;
   }
 }
-
-void SetName(CImage* image, const char* name) {
-  snprintf(image->szName, sizeof(image->szName), "%s", name);
-}
-
-}  // namespace
 
 CImage* GetHistoryImage(int32_t index) {
   if (index < 0 || index >= gaImageHistory.count) return nullptr;

@@ -15,6 +15,8 @@ extern int32_t giCurrentImage;        // 0 when the history is empty
 extern uint8_t gbImageChanged;        // set by every push, cleared by a save or the like
 extern uint8_t gbLoadedFromFile;      // the current image stems from an opened file
 
+// The colour class a push gives a state, from its depth and palette.
+int32_t ColorClassOf(const CImage& image);
 // The state at index, or null.
 CImage* GetHistoryImage(int32_t index);
 // True when index is inside the array and that state holds an image.

@@ -3,6 +3,7 @@
 // current state in place, at one of nine reference points.
 #include <cstdint>
 
+class CImage;
 struct ProfileRecord;
 
 // The overlay's anchor point and StampTextMask alignment for the reference
@@ -16,4 +17,6 @@ int32_t TextOverlayPlacement(int32_t position, int32_t width, int32_t height, in
 // be made, 0x180001 when the mask cannot be rendered (nothing is stamped),
 // 0x180002 without a current image.
 uint32_t ApplyTextOverlay(const ProfileRecord* pprf);
+// The same on image (a profile run's working copy); null counts as no image.
+uint32_t ApplyTextOverlayTo(CImage* image, const ProfileRecord* pprf);
 #endif

@@ -20,7 +20,10 @@ constexpr size_t kOverlayTextChars = 1300;
 }  // namespace
 
 uint32_t ApplyTextOverlay(const ProfileRecord* pprf) {
-  CImage* image = GetHistoryImage(giCurrentImage);
+  return ApplyTextOverlayTo(GetHistoryImage(giCurrentImage), pprf);
+}
+
+uint32_t ApplyTextOverlayTo(CImage* image, const ProfileRecord* pprf) {
   if (!image || !image->IsValid()) return kOverlayNoImage;
   static_assert(sizeof(LOGFONTA) == sizeof(LogFontRecord), "the record is a LOGFONTA");
   LOGFONTA lf;

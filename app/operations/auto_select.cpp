@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "app/document/history.h"
+#include "app/operations/working_copy.h"
 #include "app/profiles/program_records.h"
 
 namespace {
@@ -87,13 +88,13 @@ RECT AutoSelectRect(const CRaster& image, RECT r, int32_t tolerance) {
 }
 
 bool AutoSelect() {
-  CImage* current = GetHistoryImage(giCurrentImage);
+  CImage* current = OperationImage();
   if (!current || !current->IsValid()) return false;
   current->rcSelection = AutoSelectRect(*current, current->rcSelection, gOptions.iASTolerance);
   return true;
 }
 
 bool IsImageDark() {
-  CImage* current = GetHistoryImage(giCurrentImage);
+  CImage* current = OperationImage();
   return current && current->IsValid() && current->MeanGray() < 128;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The automatic selection: shrink the current selection to what differs from
 // its uniform borders. Runs on the user interface thread, on the current
-// state itself (no clone, no history entry).
+// state itself (no clone, no history entry), or on a profile run's working
+// copy once it is made (working_copy.h).
 #include <cstdint>
 
 #include "app/document/image.h"
@@ -12,8 +13,9 @@
 // all lie within tolerance of it (distance: mean absolute channel
 // difference). rect is first held to the image.
 RECT AutoSelectRect(const CRaster& image, RECT rect, int32_t tolerance);
-// The current state's selection shrunk with gOptions.iASTolerance; false
-// without a current image.
+// The selection of the image the operations work on (OperationImage)
+// shrunk with gOptions.iASTolerance; false without a current image.
 bool AutoSelect();
-// True when the current state's mean grey level is below 128.
+// True when the mean grey level of the image the operations work on is
+// below 128.
 bool IsImageDark();

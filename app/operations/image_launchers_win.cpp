@@ -9,6 +9,7 @@
 #include "app/operations/image_operations.h"
 #include "app/operations/operation_launch.h"
 #include "app/operations/operation_runner.h"
+#include "app/operations/working_copy.h"
 #include "app/profiles/program_records.h"
 
 namespace {
@@ -23,33 +24,43 @@ struct CloneJob {
   RECT selection = {};
   const ProfileRecord* profile = nullptr;
   ColorAdjustment adjustment = {};
+  // A profile run's working copy, changed in place; null: a clone of the
+  // current state.
+  CImage* inPlace = nullptr;
   CImage* clone = nullptr;  // the finished state, until it is pushed
 };
 
 OperationError CloneWorker(void* argument) {
   CloneJob* job = static_cast<CloneJob*>(argument);
-  CImage* clone = CloneCurrentImage();
-  if (!clone) return OperationCode(job->operation, ErrNoMemory);
-  SetProgressSource(clone);
-  const OperationError result = job->compute(clone, *job);
+  CImage* image = job->inPlace ? job->inPlace : CloneCurrentImage();
+  if (!image) return OperationCode(job->operation, ErrNoMemory);
+  SetProgressSource(image);
+  const OperationError result = job->compute(image, *job);
   SetProgressSource(nullptr);
+  if (job->inPlace) return result;
   if (result != 0) {
-    delete clone;
+    delete image;
     return result;
   }
-  job->clone = clone;
+  job->clone = image;
   return 0;
 }
 
-// Runs the job (on a worker unless onUiThread) and pushes its clone.
+// Runs the job (on a worker unless onUiThread) and pushes its clone; while
+// a working copy is open it changes that copy instead (the first job makes
+// it) and pushes nothing.
 OperationError RunCloneJob(CloneJob* job, const char* busyText, bool onUiThread,
                            bool sizeChanges) {
-  if (!IsHistoryIndexValid(giCurrentImage)) return OperationCode(job->operation, ErrNoImage);
-  const CImage* current = GetHistoryImage(giCurrentImage);
+  const CImage* current = OperationImage();
+  if (!current || !current->IsValid()) return OperationCode(job->operation, ErrNoImage);
   job->selection = current->rcSelection;
+  job->inPlace = WorkingCopyImage();
   BusyDisplay busy(busyText);
   OperationError result = onUiThread ? CloneWorker(job) : RunImageOperation(CloneWorker, job);
-  if (result == 0 && job->clone) {
+  if (result == 0 && IsWorkingCopyOpen()) {
+    NoteWorkingCopyChange(job->clone, job->operation, sizeChanges);
+    job->clone = nullptr;
+  } else if (result == 0 && job->clone) {
     if (sizeChanges) job->clone->SelectAll();
     result = CommitNewState(job->clone, nullptr, gbLoadedFromFile, job->operation);
     job->clone = nullptr;
@@ -61,8 +72,9 @@ OperationError RunCloneJob(CloneJob* job, const char* busyText, bool onUiThread,
 }  // namespace
 
 OperationError ConvertColors(int32_t colorClass, bool dither, bool windowsPalette) {
-  if (!IsHistoryIndexValid(giCurrentImage)) return OperationCode(OpConvert, ErrNoImage);
-  const int32_t from = GetHistoryImage(giCurrentImage)->iColorClass;
+  const CImage* image = OperationImage();
+  if (!image || !image->IsValid()) return OperationCode(OpConvert, ErrNoImage);
+  const int32_t from = image->iColorClass;
   if (from == colorClass || colorClass < kColorClassBlackWhite || colorClass > kColorClassTrueColor)
     return 0;
   CloneJob job;
@@ -85,8 +97,9 @@ OperationError FlipImage(int32_t mode) {
 }
 
 OperationError AdjustColors(const ProfileRecord* p) {
-  if (!IsHistoryIndexValid(giCurrentImage)) return OperationCode(OpAdjustColors, ErrNoImage);
-  if (GetHistoryImage(giCurrentImage)->iColorClass == kColorClassBlackWhite) return 0;
+  const CImage* image = OperationImage();
+  if (!image || !image->IsValid()) return OperationCode(OpAdjustColors, ErrNoImage);
+  if (image->iColorClass == kColorClassBlackWhite) return 0;
   CloneJob job;
   job.operation = OpAdjustColors;
   job.adjustment = ComputeColorAdjustment(p->iIBBrightness, p->iIBContrast, p->iIBGamma,
@@ -98,7 +111,8 @@ OperationError AdjustColors(const ProfileRecord* p) {
 }
 
 OperationError RotateImage(float angle) {
-  if (!IsHistoryIndexValid(giCurrentImage)) return OperationCode(OpRotate, ErrNoImage);
+  const CImage* image = OperationImage();
+  if (!image || !image->IsValid()) return OperationCode(OpRotate, ErrNoImage);
   if (!IsUsableMeasure(angle, true)) return OperationCode(OpRotate, ErrFunctionFailed);
   CloneJob job;
   job.operation = OpRotate;
@@ -122,8 +136,8 @@ OperationError FilterImage(int32_t mode) {
 OperationError ResizeImage(ProfileRecord* p) { return ResizeImageFrom(p, 0, 0); }
 
 OperationError ResizeImageFrom(ProfileRecord* p, int32_t startWidth, int32_t startHeight) {
-  if (!IsHistoryIndexValid(giCurrentImage)) return OperationCode(OpResize, ErrNoImage);
-  CImage* current = GetHistoryImage(giCurrentImage);
+  CImage* current = OperationImage();
+  if (!current || !current->IsValid()) return OperationCode(OpResize, ErrNoImage);
   const int32_t width = current->GetWidth(), height = current->GetHeight();
   const bool fromStart = startWidth > 0 && startHeight > 0;
   ResizeInput in = {fromStart ? startWidth : width, fromStart ? startHeight : height,

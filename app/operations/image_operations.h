@@ -3,7 +3,9 @@
 // an operation result (operation number and detail); a launcher that needs
 // a current image and finds none returns its operation with ErrNoImage and
 // starts nothing. A successful change pushes one new state into the history;
-// a failed one leaves the history as it was.
+// a failed one leaves the history as it was. While a profile run's working
+// copy is open (working_copy.h) they change that copy in place instead and
+// push nothing.
 #include <cstdint>
 
 #include "app/startup/operation_errors.h"

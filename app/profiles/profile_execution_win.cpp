@@ -15,6 +15,7 @@
 #include "app/operations/image_operations.h"
 #include "app/operations/operation_runner.h"
 #include "app/operations/save_as_dialog.h"
+#include "app/operations/working_copy.h"
 #include "app/profiles/profile_execution.h"
 #include "app/profiles/profile_execution_rules.h"
 #include "app/profiles/profile_list.h"
@@ -83,21 +84,6 @@ bool HasStep(const ProfileRecord& profile, int bit) {
   return (profile.ulSteps & MakeStepMask(bit, -1)) != 0;
 }
 
-// Which state is current, to tell whether the run pushed one since.
-struct HistoryMark {
-  const CImage* image;
-  int32_t index;
-  int32_t count;
-};
-
-HistoryMark MarkHistory() {
-  return {GetHistoryImage(giCurrentImage), giCurrentImage, gaImageHistory.count};
-}
-
-bool SameState(const HistoryMark& a, const HistoryMark& b) {
-  return a.image == b.image && a.index == b.index && a.count == b.count;
-}
-
 OperationError OpenStep(ProfileRecord* profile) {
   char path[kRecordPathChars];
   if (profile->iSOMode == 0) {
@@ -127,7 +113,7 @@ OperationError ScanStep(ProfileRecord* profile) {
 }
 
 OperationError ColorFormatStep(ProfileRecord* profile) {
-  const CImage* image = GetHistoryImage(giCurrentImage);
+  const CImage* image = OperationImage();
   if (ShouldConvertColors(profile->iICMode, profile->iICDither, image->iColorClass)) {
     if (OperationError r = ConvertColors(profile->iICMode, profile->iICDither != 0,
                                          profile->iICWinPal != 0))
@@ -152,28 +138,27 @@ OperationError GeometryStep(ProfileRecord* profile) {
   }
   // As the resize dialog would: from the selection's size.
   if (profile->iIGResize) {
-    const RECT selection = GetHistoryImage(giCurrentImage)->rcSelection;
+    const RECT selection = OperationImage()->rcSelection;
     return ResizeImageFrom(profile, selection.right - selection.left + 1,
                            selection.bottom - selection.top + 1);
   }
   return 0;
 }
 
-// The overlay draws into the current state in place: when this run made no
-// state of its own, it gets one first, so that Undo gives back the pixels
-// under the text.
-OperationError OverlayStep(const ProfileRecord* profile, const HistoryMark& runStart) {
-  bool pushed = false;
-  if (SameState(runStart, MarkHistory())) {
-    if (PushWorkingCopy() != 0) return OperationCode(OpProcess, ErrNoMemory);
-    pushed = true;
+// The overlay draws in place, on this thread, into the run's working copy;
+// a run that changed no pixels before makes the copy here, so that Undo
+// gives back the pixels under the text.
+OperationError OverlayStep(const ProfileRecord* profile) {
+  CImage* made = WorkingCopyImage() ? nullptr : CloneCurrentImage();
+  CImage* image = made ? made : WorkingCopyImage();
+  if (!image) return OperationCode(OpProcess, ErrNoMemory);
+  const OperationError result = ApplyTextOverlayTo(image, profile);
+  if (result != 0) {
+    delete made;
+    return result;
   }
-  const OperationError result = ApplyTextOverlay(profile);
-  if (result != 0 && pushed) UndoImage();
-  // The state changed in place: the drawing tools' copy of it follows.
-  else if (result == 0 && OnUiThread() && gProgramHooks.pfnRefreshDrawBackup)
-    gProgramHooks.pfnRefreshDrawBackup();
-  return result;
+  NoteWorkingCopyChange(made, OpProcess, false);
+  return 0;
 }
 
 OperationError SaveAsStep(const ProfileRecord* profile) {
@@ -203,47 +188,64 @@ OperationError ChainStep(const ProfileRecord* profile) {
   return ExecuteRun(&next);
 }
 
-OperationError ApplyRun(ProfileRecord* profile, const HistoryMark& runStart) {
-  if (!IsHistoryIndexValid(giCurrentImage)) return ErrNoImage;
-  giZoomIndex = kZoomIndex100;
-  struct Step {
-    int bit;  // -1: regardless of the mask
-    OperationError (*run)(ProfileRecord* profile, const HistoryMark& runStart);
-  };
-  static const Step kSteps[] = {
-      {kStepColorFormat, [](ProfileRecord* p, const HistoryMark&) { return ColorFormatStep(p); }},
-      {kStepGeometry, [](ProfileRecord* p, const HistoryMark&) { return GeometryStep(p); }},
-      {kStepAdjustColors, [](ProfileRecord* p, const HistoryMark&) { return AdjustColors(p); }},
-      {-1, [](ProfileRecord* p, const HistoryMark&) {
-         return p->iIMSharpen ? FilterImage(1) : OperationError(0);
-       }},
-      {-1, [](ProfileRecord* p, const HistoryMark&) {
-         return p->iIMSoften ? FilterImage(-1) : OperationError(0);
-       }},
-      {-1, [](ProfileRecord* p, const HistoryMark& start) {
-         return p->iTxtOvl && p->szTxtOvlBuffer[0] ? OverlayStep(p, start) : OperationError(0);
-       }},
-      {-1, [](ProfileRecord*, const HistoryMark&) {
-         RefreshRunView();
-         return OperationError(0);
-       }},
-      {kStepSaveAs, [](ProfileRecord* p, const HistoryMark&) { return SaveAsStep(p); }},
-      {kStepSaveSequential,
-       [](ProfileRecord* p, const HistoryMark&) { return SaveToProfileDestination(p); }},
-      {kStepCopy, [](ProfileRecord*, const HistoryMark&) { return CopyImageToClipboard(); }},
-      {kStepPrint, [](ProfileRecord* p, const HistoryMark&) { return PrintStep(p); }},
-      {kStepSend, [](ProfileRecord* p, const HistoryMark&) { return SendStep(p); }},
-      {kStepChain, [](ProfileRecord* p, const HistoryMark&) { return ChainStep(p); }},
-  };
-  for (const Step& step : kSteps) {
+// Steps in a fixed order, each when its bit is set (-1: regardless of the
+// mask); the first failure ends them.
+struct Step {
+  int bit;
+  OperationError (*run)(ProfileRecord* profile);
+};
+
+template <size_t N>
+OperationError RunSteps(ProfileRecord* profile, const Step (&steps)[N]) {
+  for (const Step& step : steps) {
     if (step.bit >= 0 && !HasStep(*profile, step.bit)) continue;
-    if (OperationError result = step.run(profile, runStart)) {
-      // The report that follows needs its owner on screen; a cancel has none.
-      if (result != ErrCancelled) ShowMainWindow(true);
-      return result;
-    }
+    if (OperationError result = step.run(profile)) return result;
   }
   return 0;
+}
+
+// The processing changes one working copy of the image in place and leaves
+// one state for Undo; a step that fails or is cancelled drops the copy, and
+// the history stays as it was before the run.
+OperationError ProcessImage(ProfileRecord* profile) {
+  static const Step kSteps[] = {
+      {kStepColorFormat, ColorFormatStep},
+      {kStepGeometry, GeometryStep},
+      {kStepAdjustColors, [](ProfileRecord* p) { return AdjustColors(p); }},
+      {-1, [](ProfileRecord* p) { return p->iIMSharpen ? FilterImage(1) : OperationError(0); }},
+      {-1, [](ProfileRecord* p) { return p->iIMSoften ? FilterImage(-1) : OperationError(0); }},
+      {-1, [](ProfileRecord* p) {
+         return p->iTxtOvl && p->szTxtOvlBuffer[0] ? OverlayStep(p) : OperationError(0);
+       }},
+  };
+  CWorkingCopy copy;
+  if (OperationError result = RunSteps(profile, kSteps)) return result;
+  return copy.Commit();
+}
+
+OperationError OutputSteps(ProfileRecord* profile) {
+  static const Step kSteps[] = {
+      {kStepSaveAs, [](ProfileRecord* p) { return SaveAsStep(p); }},
+      {kStepSaveSequential, [](ProfileRecord* p) { return SaveToProfileDestination(p); }},
+      {kStepCopy, [](ProfileRecord*) { return CopyImageToClipboard(); }},
+      {kStepPrint, PrintStep},
+      {kStepSend, SendStep},
+      {kStepChain, [](ProfileRecord* p) { return ChainStep(p); }},
+  };
+  return RunSteps(profile, kSteps);
+}
+
+OperationError ApplyRun(ProfileRecord* profile) {
+  if (!IsHistoryIndexValid(giCurrentImage)) return ErrNoImage;
+  giZoomIndex = kZoomIndex100;
+  OperationError result = ProcessImage(profile);
+  if (result == 0) {
+    RefreshRunView();
+    result = OutputSteps(profile);
+  }
+  // The report that follows needs its owner on screen; a cancel has none.
+  if (result != 0 && result != ErrCancelled) ShowMainWindow(true);
+  return result;
 }
 
 OperationError SourceSteps(ProfileRecord* profile) {
@@ -262,14 +264,13 @@ OperationError SourceSteps(ProfileRecord* profile) {
 
 OperationError ExecuteRun(ProfileRecord* profile) {
   if (OperationError refused = gChain.Enter(profile->szName)) return refused;
-  const HistoryMark runStart = MarkHistory();
   const bool wasVisible = MainWindowVisible();
   OperationError result = SourceSteps(profile);
   if (result == 0) {
     ShowMainWindow(profile->iGHide == 0);
     RefreshRunView();
     // A scan applies the profile itself to every image it receives.
-    if (!HasStep(*profile, kStepScan)) result = ApplyRun(profile, runStart);
+    if (!HasStep(*profile, kStepScan)) result = ApplyRun(profile);
   }
   ShowMainWindow(FinalMainWindowVisible(result, profile->iGHide, wasVisible));
   gChain.Leave();
@@ -305,7 +306,7 @@ OperationError ApplyProfile(ProfileRecord* profile) {
   if (!claim.Held()) return ErrCancelled;
   // On the chain too, so that a profile it names cannot lead back to it.
   if (OperationError refused = gChain.Enter(profile->szName)) return refused;
-  const OperationError result = ApplyRun(profile, MarkHistory());
+  const OperationError result = ApplyRun(profile);
   gChain.Leave();
   return result;
 }
@@ -314,6 +315,6 @@ OperationError ApplyProfileToScannedPage(ProfileRecord* profile) {
   if (!profile) return ErrCancelled;
   // The run that started the scan holds the claim and waits for it; its
   // pages come to this thread one at a time.
-  if (gRunning && OnUiThread()) return ApplyRun(profile, MarkHistory());
+  if (gRunning && OnUiThread()) return ApplyRun(profile);
   return ApplyProfile(profile);
 }

@@ -296,11 +296,11 @@ TEST_F(ProfileRun, ProcessingSteps) {
       {"rotate -90", geometry, 0x11, 255, 0, 0, 0, 0, 0, 1, h, w},
       {"geometry bit off", 0, 0x10, 255, 0, 0, 0, 0, 0, 0, w, h},
       {"keep class with dither", color, 0, 255, 1, 0, 0, 0, 0, 0, w, h},
-      {"grey then invert", color, 0, kColorClassGray, 0, 1, 0, 0, 0, 2, w, h},
+      {"grey then invert", color, 0, kColorClassGray, 0, 1, 0, 0, 0, 1, w, h},
       {"resize 50 percent", geometry, 0, 255, 0, 0, 1, 0, 0, 1, w / 2, h / 2},
       {"resize 50 percent of the selection", geometry, 0, 255, 0, 0, 1, 0, 0, 1, w / 4, h / 4,
        true},
-      {"sharpen and soften without a bit", 0, 0, 255, 0, 0, 0, 1, 0, 2, w, h},
+      {"sharpen and soften without a bit", 0, 0, 255, 0, 0, 0, 1, 0, 1, w, h},
       {"overlay alone gets a state", 0, 0, 255, 0, 0, 0, 0, 1, 1, w, h},
   };
   for (const Case& c : cases) {
@@ -346,6 +346,65 @@ TEST_F(ProfileRun, ProcessingSteps) {
   ClearHistory();
   ProfileRecord none = Plain();
   EXPECT_EQ(ApplyProfile(&none), 2u) << "no image";
+}
+
+// However many steps change the image, a run leaves one state: Undo gives
+// back the image before the run. A step that fails after others changed the
+// image leaves the history as it was, the redo state included.
+TEST_F(ProfileRun, ProcessingLeavesOneStateOrNone) {
+  const int w = 40, h = 20;
+  struct Case {
+    const char* name;
+    float angle;
+    OperationError result;
+  };
+  const Case cases[] = {
+      {"grey, invert, turn, halve, sharpen", 90.0f, 0},
+      {"the turn fails after grey and invert", NAN, OperationCode(OpRotate, ErrFunctionFailed)},
+  };
+  for (const Case& c : cases) {
+    StartHistory(w, h);
+    CImage* base = Current();
+    ASSERT_EQ(PushWorkingCopy(), 0);
+    CImage* redo = Current();
+    ASSERT_TRUE(MoveHistoryBack());
+    CImage before;
+    ASSERT_TRUE(before.Copy(*base));
+    ProfileRecord p = Plain();
+    p.ulSteps = MakeStepMask(kStepColorFormat, kStepGeometry, -1);
+    p.iICMode = kColorClassGray;
+    p.iICInvert = 1;
+    p.iIGRotate = 0x13;
+    p.fIGAngle = c.angle;
+    p.iIGResize = 1;
+    p.iIGUnit = 2;
+    p.fIGNewW = p.fIGNewH = 50;
+    p.fIGAspect = 0;
+    p.iIGDpi = 0;
+    p.iIMSharpen = 1;
+    EXPECT_EQ(ApplyProfile(&p), c.result) << c.name;
+    ASSERT_EQ(gaImageHistory.count, 2) << c.name;
+    EXPECT_EQ(GetHistoryImage(0), base) << c.name;
+    if (c.result == 0) {
+      EXPECT_EQ(giCurrentImage, 1) << c.name;
+      EXPECT_NE(Current(), redo) << "the redo state gave way";
+      EXPECT_EQ(Current()->iColorClass, kColorClassGray) << c.name;
+      EXPECT_EQ(Current()->GetWidth(), h / 2) << c.name;
+      EXPECT_EQ(Current()->GetHeight(), w / 2) << c.name;
+      ASSERT_TRUE(MoveHistoryBack());
+    } else {
+      EXPECT_EQ(giCurrentImage, 0) << c.name;
+      EXPECT_EQ(GetHistoryImage(1), redo) << c.name;
+    }
+    ASSERT_EQ(Current(), base) << c.name;
+    ASSERT_EQ(base->GetWidth(), w);
+    ASSERT_EQ(base->GetHeight(), h);
+    int kept = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) kept += ImagePixel(*base, x, y) == ImagePixel(before, x, y);
+    EXPECT_EQ(kept, w * h) << c.name << ": the image before the run";
+    EXPECT_EQ(base->iColorClass, kColorClassTrueColor) << c.name;
+  }
 }
 
 // Chains by name: the exact texts of a repeat and of an unknown name, and
