@@ -250,12 +250,37 @@ void CAppWindow::LayoutClient(WPARAM sizeType, int width, int height) {
   UpdateNormalRect();
 }
 
+namespace {
+
+// The process was started with a showing of its own for the first window
+// (a shortcut's "minimized", say), which only ShowWindow applies.
+bool StartedWithShowCommand() {
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof(startup);
+  GetStartupInfoA(&startup);
+  return (startup.dwFlags & STARTF_USESHOWWINDOW) && startup.wShowWindow != SW_SHOW &&
+         startup.wShowWindow != SW_SHOWNORMAL && startup.wShowWindow != SW_SHOWDEFAULT;
+}
+
+}  // namespace
+
 // A hidden window that comes up paints each docked bar with its items in
-// one go: the showing's redrawing would otherwise paint every item as a
-// window of its own.
+// one go: the showing's redrawing would otherwise erase every item at once
+// (a message each, before the showing returns) and paint it as a window of
+// its own. A plain showing goes without that redrawing: the window and all
+// its children are marked for painting, which the loop then does, the items
+// through their bars.
 void CAppWindow::ShowWindowOnce(int showCommand) {
   const bool comesUp = showCommand != SW_HIDE && !IsWindowVisible(hwnd);
-  ShowWindow(hwnd, showCommand);
+  if (comesUp && (showCommand == SW_SHOW || showCommand == SW_SHOWNORMAL) && !IsIconic(hwnd) &&
+      !IsZoomed(hwnd) && !StartedWithShowCommand()) {
+    SendMessageA(hwnd, WM_SHOWWINDOW, TRUE, 0);
+    SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0,
+                 SWP_SHOWWINDOW | SWP_NOREDRAW | SWP_NOMOVE | SWP_NOSIZE);
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+  } else {
+    ShowWindow(hwnd, showCommand);
+  }
   if (comesUp) ForDockedBars(this, [](CDockBar* bar) { bar->TakeItemPaints(); });
 }
 
