@@ -148,6 +148,11 @@ void OnProcessCommandLine(WPARAM stayHidden) {
     ShowProgramBox(kBusyText, kBoxIconExclamation | kBoxOk);
     return;
   }
+  // The settings the start could not read are told here, before the command
+  // line runs (what it does may save them), and not before the loop: a key
+  // pressed as that box closed would then run a profile first, and this
+  // message, still queued, would find the program busy in the middle of it.
+  ShowStartSettingsReport();
   ProcessCommandLine();
   if (stayHidden != 1) ShowMainWindow(1);
 }

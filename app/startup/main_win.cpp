@@ -161,8 +161,8 @@ void RunMainWindow() {
   StartTraceMark("colors-zoom-status");
   RegisterHotkeys(1, 1);
   StartTraceMark("hotkeys");
-  // Before the command line runs: what it does may save the settings.
-  ShowStartSettingsReport();
+  // Right after the hotkeys: the loop's first message, ahead of any key. It
+  // also tells what the start could not read (OnProcessCommandLine).
   PostMessageA(ghwndMain, WM_PROCESSCMDLINE, gApp.m_bMinimize ? 1 : 0, 0);
   HHOOK hook = SetWindowsHookExA(WH_GETMESSAGE, GetMessageHook, nullptr, GetCurrentThreadId());
   // The tooltips, the daily checks and the default browser come once the
