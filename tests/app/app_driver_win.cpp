@@ -192,10 +192,21 @@ bool ProgramBusy(HWND main) {
 bool WaitProgramIdle(HWND main, DWORD milliseconds) {
   // A round trip first: the program takes a sent message only where it pumps
   // messages, so an operation that input already started (a dialog's OK) has
-  // raised its busy state by the time this returns.
-  DWORD_PTR result = 0;
-  SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_NORMAL, milliseconds, &result);
-  return WaitFor([&] { return !ProgramBusy(main); }, milliseconds);
+  // raised its busy state by the time this returns. Once the overlay has
+  // gone, a round trip again: a profile run goes on for a moment after its
+  // last operation (still busy, without the overlay) and pumps nothing
+  // until it has ended.
+  const DWORD start = GetTickCount();
+  const auto left = [&] {
+    const DWORD spent = GetTickCount() - start;
+    return spent < milliseconds ? milliseconds - spent : 0;
+  };
+  for (;;) {
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_NORMAL, left(), &result);
+    if (!ProgramBusy(main)) return true;
+    if (!WaitFor([&] { return !ProgramBusy(main); }, left())) return false;
+  }
 }
 
 HWND FindBox(DWORD processId) {

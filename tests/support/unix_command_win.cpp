@@ -71,6 +71,23 @@ bool RunXdotoolFocused(HWND window, const std::string& chain,
     const auto id = reinterpret_cast<uintptr_t>(GetPropA(top, "__wine_x11_whole_window"));
     return "/usr/bin/xdotool windowfocus --sync " + std::to_string(id) + " " + chain;
   };
+  // The X focus only decides which of the prefix's programs reads the keys
+  // from the X server; Wine hands them on to its own foreground window, and
+  // with no window manager the X focus never moves that. A window of another
+  // program that was in front (one the test opened and closed, say, after
+  // which Wine puts its desktop in front) would take them: the window's
+  // program is brought to the front first, as a click on it would.
+  DWORD process = 0, front = 0;
+  GetWindowThreadProcessId(top, &process);
+  GetWindowThreadProcessId(GetForegroundWindow(), &front);
+  if (front != process) {
+    SetForegroundWindow(top);
+    if (!WaitFor([&] {
+          GetWindowThreadProcessId(GetForegroundWindow(), &front);
+          return front == process;
+        }, 5000, idle))
+      fprintf(stderr, "window %p: its program did not come to the front\n", static_cast<void*>(top));
+  }
   bool done = false;
   WaitFor([&] {
     return IsWindowVisible(top) && !IsIconic(top) &&

@@ -35,12 +35,15 @@ bool RunUnixCommand(const std::string& command, DWORD milliseconds = 30000,
 bool RunXdotool(const std::string& chain, const std::function<void()>& idle = nullptr);
 
 // Runs an xdotool chain after giving `window` (its top-level window) the X
-// input focus. Keys and hotkeys reach Wine only through an X window of the
-// prefix that holds the focus, and without a window manager nothing else
-// gives it reliably: a window shown a moment ago may not have it yet, and
-// after a window hides no window has it. A window whose program has not yet
-// mapped it on the X server refuses the focus before any of the chain's
-// input is sent; the chain is then tried again.
+// input focus, its program first brought to the front when another
+// program's window is in front. Keys and hotkeys reach Wine only through an
+// X window of the prefix that holds the focus, and without a window manager
+// nothing else gives it reliably: a window shown a moment ago may not have
+// it yet, and after a window hides no window has it. Wine then gives the
+// keys to its own foreground window, which the X focus does not move. A
+// window whose program has not yet mapped it on the X server refuses the
+// focus before any of the chain's input is sent; the chain is then tried
+// again.
 bool RunXdotoolFocused(HWND window, const std::string& chain,
                        const std::function<void()>& idle = nullptr);
 

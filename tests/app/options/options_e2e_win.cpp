@@ -523,6 +523,9 @@ TEST_F(OptionsE2E, HotkeysRunProfilesAndProgramOptionsRefuseAndCancel) {
   EXPECT_TRUE(HotkeyTaken(MOD_CONTROL | MOD_SHIFT, VK_F10));
   EXPECT_TRUE(HotkeyTaken(MOD_CONTROL | MOD_ALT, 'K'));
   const auto shot = [&](const char* keys, const std::vector<std::string>& want) {
+    // The program drops a hotkey while busy, and the saved file shows before
+    // the run that saved it has ended.
+    ASSERT_TRUE(WaitProgramIdle(main_)) << "still busy before " << keys;
     // Hotkeys go in through the holder window, which takes the X focus first.
     ASSERT_TRUE(RunXdotoolFocused(FindWindowA("BlockPatternWindow", "holder"),
                                   "mousemove " + CentreText(kHolder) + " key " + keys));
