@@ -169,10 +169,30 @@ bw_use_lane() {
   export DISPLAY=${!display} WINEPREFIX=${!prefix}
 }
 
+# bw_prefix_pids PREFIX: the processes started in the prefix (their
+# environment names it), this shell and its parent excepted.
+bw_prefix_pids() {
+  local file pid
+  grep -lzxF "WINEPREFIX=$1" /proc/[0-9]*/environ 2>/dev/null | while read -r file; do
+    pid=${file#/proc/}
+    pid=${pid%/environ}
+    [ "$pid" = "$$" ] || [ "$pid" = "$BASHPID" ] || [ "$pid" = "$PPID" ] || echo "$pid"
+  done
+  return 0
+}
+
 bw_cleanup() {
-  local p pid
+  local p pid pids
   for p in "${BW_STARTED_PREFIXES[@]}"; do
     WINEPREFIX=$p "$BW_WINESERVER" -k >/dev/null 2>&1 || true
+  done
+  # A prefix's services (services.exe, winedevice.exe, plugplay.exe,
+  # svchost.exe, rpcss.exe) can outlive its server's end, each waiting on a
+  # pipe for good: whatever still runs in a prefix of this run ends here.
+  for p in "${BW_STARTED_PREFIXES[@]}"; do
+    WINEPREFIX=$p timeout 10 "$BW_WINESERVER" -w >/dev/null 2>&1 || true
+    pids=$(bw_prefix_pids "$p")
+    [ -z "$pids" ] || kill -KILL $pids >/dev/null 2>&1 || true
   done
   for pid in "${BW_STARTED_PIDS[@]}"; do
     kill "$pid" >/dev/null 2>&1 || true
