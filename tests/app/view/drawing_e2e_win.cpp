@@ -788,12 +788,16 @@ TEST_F(DrawingE2E, EnterTextFollowsTypingAndFontAndKeepsItsPlace) {
   HWND size = nullptr;
   ASSERT_TRUE(WaitFor([&] { return (size = FindWindowExA(GetDlgItem(fonts, 1138), nullptr, "Edit", nullptr)) != nullptr; },
                       5000)) << "no size field";
-  SetForegroundWindow(fonts);
-  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == fonts; }, 5000));
-  ASSERT_TRUE(Xdotool("mousemove " + centre(size) + " click 1"));
-  for (WORD key : {WORD(VK_END), WORD(VK_BACK), WORD(VK_BACK), WORD(VK_BACK)})
-    ASSERT_TRUE(PressKey(key, false) && PressKey(key, true));
-  ASSERT_TRUE(TypeKeys("24"));
+  // The click and the keys in one chain: keys sent apart from the click
+  // take another way into Wine and can reach the dialog before it, while
+  // the font's name still has the focus.
+  ASSERT_TRUE(RunXdotoolFocused(fonts, "mousemove " + centre(size) +
+                                           " click 1 key End BackSpace BackSpace BackSpace 2 4"));
+  char typed[16] = {};
+  ASSERT_TRUE(WaitFor([&] {
+    SendMessageA(size, WM_GETTEXT, sizeof(typed), LPARAM(typed));
+    return std::string(typed) == "24";
+  }, 5000)) << "the size field shows " << typed;
   ASSERT_TRUE(Xdotool("mousemove " + centre(GetDlgItem(fonts, IDOK)) + " click 1"));
   ASSERT_TRUE(WaitFor([&] { return FindAppWindow("#32770", app_.dwProcessId, "Font") == nullptr; }, 5000));
   ASSERT_TRUE(Xdotool(MoveTo(59, 44) + "sleep 0.05 " + MoveTo(60, 45)));
