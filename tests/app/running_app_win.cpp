@@ -20,6 +20,9 @@ bool CRunningApp::Start() {
 }
 
 void CRunningApp::Quit(bool imageChanged) {
+  // A run's file is on disk a moment before the run has ended and the image
+  // counts as saved: a -QUIT in that moment would rightly ask to discard it.
+  if (main_) WaitProgramIdle(main_);
   AppProcess quit = StartApp("-QUIT");
   WaitExit(&quit, 10000, true);
   if (imageChanged) {

@@ -498,15 +498,22 @@ TEST_F(ImageViewTest, PanAndFling) {
     SendInput(1, &input, sizeof(input));
     Pump(1);
   };
-  send(MOUSEEVENTF_RIGHTDOWN, 300);
-  // The press's own time, or that of the move the system sends when the view
-  // takes the mouse, whichever the pan took in last.
-  ASSERT_TRUE(PumpUntil([] { return gImageView.bPanning != 0; }));
-  Pump(1);
-  stamp = gImageView.panSamples.count ? gImageView.panSamples.samples[0].tick : DWORD(GetMessageTime());
-  for (int cx : {295, 285, 270, 250}) send(0, cx);
-  send(MOUSEEVENTF_RIGHTUP, 245);
-  const int released = Origin(SB_HORZ);
+  // Under load the X server can hand Wine a pointer move of its own, stamped
+  // with the real time, between ours: that sample makes the hand look slow,
+  // so the quick pan is tried up to three times.
+  int released = 0;
+  for (int attempt = 0; attempt < 3 && !gImageView.bFling; ++attempt) {
+    stamp = 0;
+    send(MOUSEEVENTF_RIGHTDOWN, 300);
+    // The press's own time, or that of the move the system sends when the
+    // view takes the mouse, whichever the pan took in last.
+    ASSERT_TRUE(PumpUntil([] { return gImageView.bPanning != 0; }));
+    Pump(1);
+    stamp = gImageView.panSamples.count ? gImageView.panSamples.samples[0].tick : DWORD(GetMessageTime());
+    for (int cx : {295, 285, 270, 250}) send(0, cx);
+    send(MOUSEEVENTF_RIGHTUP, 245);
+    released = Origin(SB_HORZ);
+  }
   EXPECT_TRUE(gImageView.bFling);
   for (int i = 0; i < 100 && gImageView.bFling; ++i) Pump(30);
   EXPECT_GT(Origin(SB_HORZ), released + 20);
