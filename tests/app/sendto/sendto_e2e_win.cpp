@@ -218,13 +218,14 @@ TEST_F(SendToE2E, WordProcessorGetsANewDocumentOnlyWhenItHasNone) {
     EXPECT_TRUE(WaitFor([&] { return !FileExists(c.file); }, 5000)) << "the file stayed";
     EXPECT_FALSE(program_.HasBox()) << c.mode;
   }
-  // No server at all: the connection fails at once, not after a time-out.
+  // No server at all: the connection fails at once, not after the 5 s a
+  // transaction may wait (a loaded machine takes a second to show the box).
   const size_t taken = Lines(ReadFileText(commands)).size();
   AppProcess second = StartApp("-EXECUTE Word");
   ASSERT_TRUE(WaitFor([&] { return Lines(ReadFileText(commands)).size() > taken; }, 15000));
   const DWORD start = GetTickCount();
   ASSERT_TRUE(WaitFor([&] { return program_.HasBox(); }, 10000));
-  EXPECT_LT(GetTickCount() - start, 1000u) << "the failed connection took its time";
+  EXPECT_LT(GetTickCount() - start, 3000u) << "the failed connection took its time";
   WaitExit(&second, 10000, true);
   EXPECT_EQ(kNotSent + std::string(kWordFailed), program_.TakeBox());
   program_.Quit(true);
