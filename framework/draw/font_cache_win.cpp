@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "framework/app/app_win.h"
+#include "framework/draw/icon_list_win.h"
 #include "framework/draw/memory_dc_win.h"
 
 namespace {
@@ -76,6 +77,7 @@ void CFontCache::Free() {
     if (icons.data[i].disabled) DestroyIcon(icons.data[i].disabled);
   }
   icons.RemoveAll();
+  FreeIconStrips(strips);
   if (measureDC) {
     if (replaced) SelectObject(measureDC, replaced);
     DeleteDC(measureDC);

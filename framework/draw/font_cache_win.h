@@ -47,7 +47,26 @@ struct IconEntry {
   HICON disabled;
   uint16_t width;
   uint16_t height;
+  int16_t slot = -1;   // its place in the strip of its size, when its looks are pixels there
+  uint8_t ready = 0;   // which looks the slot holds (kLookNormal, kLookDisabled)
 };
+
+// Icon looks kept as pixels, one strip per image size: a 32-bit top-down DIB
+// section selected into a memory context, two squares a slot (the normal
+// look above the disabled one), premultiplied as the system keeps an icon's
+// alpha image.
+struct IconStrip {
+  int size = 0;
+  HDC dc = nullptr;
+  HBITMAP bitmap = nullptr;
+  HGDIOBJ replaced = nullptr;
+  uint32_t* bits = nullptr;
+  int capacity = 0;  // slots
+  int used = 0;
+};
+constexpr int kIconStripSizes = 4;
+constexpr uint8_t kLookNormal = 1;
+constexpr uint8_t kLookDisabled = 2;
 
 class CFontCache {
  public:
@@ -64,6 +83,7 @@ class CFontCache {
   HGDIOBJ replaced = nullptr;      // what the scratch bitmap replaced in measureDC
   COLORREF colors[kThemeColorCount] = {};
   CGrowArray<IconEntry> icons;     // sorted by key
+  IconStrip strips[kIconStripSizes];
 
   // Text settings and the theme state.
   char dialogFace[260] = "MS Shell Dlg";

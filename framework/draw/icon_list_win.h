@@ -37,6 +37,9 @@ int DrawIconScaled(HDC dc, uint16_t key, uint32_t commandFlags, const RECT& rect
 // in the new colours when next drawn.
 void ReloadIcons();
 void FreeIcons();
+struct IconStrip;
+// Gives back the strips of icon looks (the font cache's, when it is freed).
+void FreeIconStrips(IconStrip* strips);
 // The disabled look of an icon in the current theme colours; the caller
 // destroys it. Null when it cannot be made.
 HICON MakeDisabledIcon(HICON icon);

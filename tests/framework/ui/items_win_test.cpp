@@ -12,6 +12,7 @@
 
 #include "framework/draw/draw_helpers_win.h"
 #include "framework/draw/font_cache_win.h"
+#include "framework/draw/grey_icon_win.h"
 #include "framework/draw/icon_list_win.h"
 #include "framework/ui/menu_item_win.h"
 #include "framework/ui/value_items_win.h"
@@ -332,7 +333,9 @@ TEST_F(Items, SizingSamplesAndTooltips) {
   gApp.m_hwndTooltip = nullptr;
 }
 
-std::vector<uint32_t> IconOnRed(HICON icon, int size) {
+// What `draw` paints into a size x size 32-bit surface filled with red.
+template <typename Draw>
+std::vector<uint32_t> DrawnOnRed(int size, Draw draw) {
   HDC screen = GetDC(nullptr);
   HDC dc = CreateCompatibleDC(screen);
   BITMAPINFO info = {};
@@ -342,7 +345,7 @@ std::vector<uint32_t> IconOnRed(HICON icon, int size) {
   ReleaseDC(nullptr, screen);
   HGDIOBJ old = SelectObject(dc, bitmap);
   FillRectColor(dc, {0, 0, size, size}, RGB(255, 0, 0));
-  DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
+  draw(dc);
   GdiFlush();
   std::vector<uint32_t> pixels(static_cast<uint32_t*>(bits),
                                static_cast<uint32_t*>(bits) + size * size);
@@ -350,6 +353,29 @@ std::vector<uint32_t> IconOnRed(HICON icon, int size) {
   SelectObject(dc, old);
   DeleteObject(bitmap);
   DeleteDC(dc);
+  return pixels;
+}
+
+// The oracle: the system's own icon drawing (halftone stretched, as the
+// icon list draws) of the resource loaded at `loaded` pixels, or of its grey
+// copy in the theme colours of the moment.
+std::vector<uint32_t> IconOnRed(int resource, int loaded, bool disabled, int size) {
+  HICON icon = static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(resource),
+                                             IMAGE_ICON, loaded, loaded, 0));
+  if (!icon) return {};
+  if (disabled) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HICON grey = MakeGreyIconDrawn(icon, loaded, loaded, dc, GetThemeColor(1), GetThemeColor(3));
+    DeleteDC(dc);
+    DestroyIcon(icon);
+    icon = grey;
+    if (!icon) return {};
+  }
+  std::vector<uint32_t> pixels = DrawnOnRed(size, [&](HDC dc) {
+    SetStretchBltMode(dc, HALFTONE);
+    DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
+  });
+  DestroyIcon(icon);
   return pixels;
 }
 
@@ -381,11 +407,8 @@ TEST_F(Items, EnabledAndDisabledLooksOfOneImage) {
   RECT on = ImageOnScreen(enabled);
   RECT off = ImageOnScreen(disabled);
   ASSERT_EQ(16, on.right - on.left);
-  int index = GetIconIndex(kSampleImage);
-  ASSERT_GE(index, 0);
-  const IconEntry& entry = FontCache().icons.data[index];
-  EXPECT_EQ(IconOnRed(entry.normal, 16), ScreenPixels(on));
-  EXPECT_EQ(IconOnRed(entry.disabled, 16), ScreenPixels(off));
+  EXPECT_EQ(IconOnRed(300, 16, false, 16), ScreenPixels(on));
+  EXPECT_EQ(IconOnRed(300, 16, true, 16), ScreenPixels(off));
   FILE* notes = fopen(TestOutputPath("disabled_images.txt").c_str(), "w");
   ASSERT_TRUE(notes);
   std::string first = TakeScreenshot("disabled_default.png");
@@ -397,11 +420,43 @@ TEST_F(Items, EnabledAndDisabledLooksOfOneImage) {
   gApp.SetTheme(kSchemeCustom);
   Pump(30);
   EXPECT_NE(before, ScreenPixels(off));
-  EXPECT_EQ(IconOnRed(entry.normal, 16), ScreenPixels(on));
+  EXPECT_EQ(IconOnRed(300, 16, false, 16), ScreenPixels(on));
+  EXPECT_EQ(IconOnRed(300, 16, true, 16), ScreenPixels(off));
   std::string second = TakeScreenshot("disabled_custom.png");
   ASSERT_FALSE(second.empty());
   NoteDisabledImage(notes, second, off);
   fclose(notes);
+  gApp.SetTheme(kSchemeUnset);
+}
+
+// The list keeps its looks as pixels, not icons: what it draws must still be
+// what the system draws of the icon (and its grey copy), at the loaded size
+// and stretched to the sizes other DPIs give, in two themes.
+TEST_F(Items, ImagesDrawAsTheSystemDrawsTheirIcons) {
+  const uint16_t keys[] = {kSampleImage + 10, kSampleImage + 11, kSampleImage + 12,
+                           kSampleImage + 13, kSampleImage + 14, kSampleImage + 15};
+  const int resources[] = {300, 300, 300, 301, 301, 301};
+  const int loaded[] = {16, 24, 32, 16, 24, 32};
+  for (int i = 0; i < 6; ++i) ASSERT_EQ(0, AddIcon(keys[i], resources[i], 0, loaded[i]));
+  for (int scheme : {int(kSchemeUnset), int(kSchemeCustom)}) {
+    if (scheme == kSchemeCustom) {
+      gApp.m_state.aulThemeValues[kCustomBackground] = RGB(40, 160, 60);
+      gApp.SetTheme(kSchemeCustom);
+    }
+    for (int i = 0; i < 6; ++i)
+      for (int size : {16, 20, 24, 32, 40, 48})
+        for (bool disabled : {false, true}) {
+          SCOPED_TRACE(testing::Message() << "scheme " << scheme << " icon " << resources[i]
+                                          << " loaded " << loaded[i]
+                                          << " drawn " << size << " disabled " << disabled);
+          std::vector<uint32_t> expected = IconOnRed(resources[i], loaded[i], disabled, size);
+          ASSERT_FALSE(expected.empty());
+          EXPECT_EQ(expected, DrawnOnRed(size, [&](HDC dc) {
+                      DrawIconScaled(dc, keys[i], disabled ? 0 : kCommandEnabled,
+                                     {0, 0, size, size});
+                    }));
+        }
+  }
   gApp.SetTheme(kSchemeUnset);
 }
 

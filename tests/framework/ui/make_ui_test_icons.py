@@ -1,7 +1,8 @@
 #!/usr/bin/python3
-"""The sample image of the item tests: one icon with 16, 24 and 32 pixel
-32-bit images, opaque or fully transparent pixels of many colours and
-brightnesses, written with the program's own icon writer.
+"""The sample images of the item tests: icons with 16, 24 and 32 pixel
+32-bit images, one of opaque or fully transparent pixels of many colours and
+brightnesses, one of partly transparent pixels, written with the program's
+own icon writer.
 
 Usage: make_ui_test_icons.py OUTPUT_FOLDER
 """
@@ -20,10 +21,20 @@ def sample(size):
     return draw
 
 
+def soft(size):
+    """Every alpha from 0 to 255 over colours of every brightness, as the
+    program's own anti-aliased images have at their edges."""
+    def draw(x, y):
+        a = (x * 37 + y * 11) % 256
+        return ((x * 53 + y * 7) % 256, (y * 41 + 90) % 256, ((x ^ y) * 29) % 256, a)
+    return draw
+
+
 def main():
     out = Path(sys.argv[1])
     out.mkdir(parents=True, exist_ok=True)
     write_ico(out / 'ui_sample.ico', [(s, 32, sample(s)) for s in (16, 24, 32)])
+    write_ico(out / 'ui_soft.ico', [(s, 32, soft(s)) for s in (16, 24, 32)])
 
 
 if __name__ == '__main__':
