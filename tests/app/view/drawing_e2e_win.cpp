@@ -24,6 +24,7 @@
 #include "framework/settings/data_folder.h"
 #include "tests/app/app_driver_win.h"
 #include "tests/app/dib_picture_win.h"
+#include "tests/support/file_dialog_win.h"
 #include "tests/support/test_paths.h"
 
 namespace {
@@ -58,24 +59,6 @@ HWND FindChild(HWND parent, const char* className) {
   ChildSearch search = {className, nullptr};
   EnumChildWindows(parent, FindChildProc, LPARAM(&search));
   return search.found;
-}
-
-struct DialogSearch {
-  DWORD pid;
-  HWND found;
-};
-
-BOOL CALLBACK FindSaveAsDialog(HWND window, LPARAM lParam) {
-  DialogSearch* search = reinterpret_cast<DialogSearch*>(lParam);
-  char name[16] = {};
-  GetClassNameA(window, name, sizeof(name));
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  if (pid != search->pid || lstrcmpA(name, "#32770") != 0 || !IsWindowVisible(window) ||
-      !GetDlgItem(window, 1148))
-    return TRUE;
-  search->found = window;
-  return FALSE;
 }
 
 struct ItemSearch {
@@ -316,16 +299,14 @@ class DrawingE2E : public testing::Test {
 
   // The Save As dialog of the program (the one with a file name field).
   HWND SaveAsDialog() {
-    DialogSearch search = {app_.dwProcessId, nullptr};
-    EnumWindows(FindSaveAsDialog, LPARAM(&search));
-    return search.found;
+    return FindFileDialog(app_.dwProcessId);
   }
 
   void SaveAs(const std::string& path) {
     Keys("ctrl+s");
     HWND dialog = nullptr;
     ASSERT_TRUE(WaitFor([&] { return (dialog = SaveAsDialog()) != nullptr; }, 5000)) << "no Save As dialog";
-    SetDlgItemTextA(dialog, 1148, path.c_str());
+    SetDlgItemTextA(dialog, kFileDialogNameField, path.c_str());
     SetForegroundWindow(dialog);
     ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == dialog; }, 5000)) << "Save As not in front";
     ASSERT_TRUE(PressChord("Return"));
