@@ -209,6 +209,31 @@ bool WaitProgramIdle(HWND main, DWORD milliseconds) {
   }
 }
 
+bool WaitMainWindowShown(DWORD processId, HWND* main, DWORD milliseconds) {
+  return WaitFor(
+      [&] {
+        *main = FindAppWindow("ORVWindow", processId, "Brightwarden");
+        return *main && IsWindowVisible(*main);
+      },
+      milliseconds);
+}
+
+void CloseProgramAcceptingDiscard(HWND main, AppProcess* app) {
+  static const char kDiscardText[] =
+      "The current image will be discarded!\nDo you want to continue?";
+  PostMessageA(main, WM_CLOSE, 0, 0);
+  for (int i = 0; i < 100; ++i) {
+    if (HWND box = FindAppBox(app->dwProcessId)) {
+      EXPECT_EQ(kDiscardText, BoxText(box));
+      PostMessageA(box, WM_COMMAND, IDYES, 0);
+      WaitFor([&] { return !IsWindow(box); }, 2000);
+    }
+    if (WaitForSingleObject(app->hProcess, 100) == WAIT_OBJECT_0) break;
+  }
+  EXPECT_EQ(0, WaitExit(app, 5000, true));
+  *app = AppProcess();
+}
+
 HWND FindBox(DWORD processId) {
   HWND box = FindAppWindow("#32770", processId);
   return box && IsWindowVisible(box) ? box : nullptr;
@@ -305,6 +330,12 @@ HWND FindAppPopup(DWORD processId) {
 
 std::string CentreText(const RECT& r) {
   return std::to_string((r.left + r.right) / 2) + " " + std::to_string((r.top + r.bottom) / 2);
+}
+
+bool ClickCentre(HWND window) {
+  RECT r;
+  GetWindowRect(window, &r);
+  return Xdotool("mousemove " + CentreText(r) + " click 1");
 }
 
 bool FileExists(const std::string& path) {

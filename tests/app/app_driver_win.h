@@ -54,6 +54,14 @@ HWND WaitForAppWindow(const char* className, DWORD processId, DWORD milliseconds
 bool ProgramBusy(HWND main);
 bool WaitProgramIdle(HWND main, DWORD milliseconds = 15000);
 
+// Waits until the process's main window ("ORVWindow" titled "Brightwarden")
+// is visible; `*main` holds the last one found, also on a timeout.
+bool WaitMainWindowShown(DWORD processId, HWND* main, DWORD milliseconds = 15000);
+// Closes the program as a user does (it saves its settings on the way); the
+// only box allowed is the question before a captured image goes, answered
+// Yes. `*app` is empty afterwards.
+void CloseProgramAcceptingDiscard(HWND main, AppProcess* app);
+
 // A message box (#32770) of the process, its heading and text joined by
 // "\n", and pressing its OK button.
 HWND FindBox(DWORD processId);
@@ -74,6 +82,8 @@ std::vector<AppItem> AppItemsOf(HWND window);
 HWND FindAppPopup(DWORD processId);
 // "x y" of a rectangle's centre, for xdotool.
 std::string CentreText(const RECT& rect);
+// An xdotool click at the window's centre (wherever the X focus is).
+bool ClickCentre(HWND window);
 // The xdotool keys that type a text (letters, digits and the few signs of
 // names and paths), so that no text passes through a command line; each
 // key is preceded by a space.

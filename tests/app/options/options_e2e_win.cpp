@@ -39,7 +39,6 @@ constexpr RECT kHolder = {1600, 700, 1720, 820};
 constexpr int kProfileMenu = 4030, kEditProfile = 3570, kNewProfile = 3580;
 constexpr int kViewMenu = 4040, kOptionsCommand = 3720;
 constexpr int kNext = 1025, kBack = 1003, kTree = 1260, kHeadline = 1236;
-const char kDiscardText[] = "The current image will be discarded!\nDo you want to continue?";
 const char kNumberError[] =
     "The number you have entered is not valid.\nPlease enter a valid number.";
 
@@ -143,36 +142,14 @@ class OptionsE2E : public ::testing::Test {
 
   void Start() {
     app_ = StartApp("");
-    ASSERT_TRUE(WaitFor(
-        [&] {
-          main_ = FindAppWindow("ORVWindow", app_.dwProcessId, "Brightwarden");
-          return main_ && IsWindowVisible(main_);
-        },
-        15000))
-        << "the main window did not show";
+    ASSERT_TRUE(WaitMainWindowShown(app_.dwProcessId, &main_)) << "the main window did not show";
   }
 
   // Closes the program as a user does (it saves its settings on the way);
   // the only box allowed is the question before a captured image goes.
-  void Stop() {
-    PostMessageA(main_, WM_CLOSE, 0, 0);
-    for (int i = 0; i < 100; ++i) {
-      if (HWND box = FindAppBox(app_.dwProcessId)) {
-        EXPECT_EQ(kDiscardText, BoxText(box));
-        PostMessageA(box, WM_COMMAND, IDYES, 0);
-        WaitFor([&] { return !IsWindow(box); }, 2000);
-      }
-      if (WaitForSingleObject(app_.hProcess, 100) == WAIT_OBJECT_0) break;
-    }
-    EXPECT_EQ(0, WaitExit(&app_, 5000, true));
-    app_ = AppProcess();
-  }
+  void Stop() { CloseProgramAcceptingDiscard(main_, &app_); }
 
-  void Click(HWND window) {
-    RECT r;
-    GetWindowRect(window, &r);
-    ASSERT_TRUE(Xdotool("mousemove " + CentreText(r) + " click 1"));
-  }
+  void Click(HWND window) { ASSERT_TRUE(ClickCentre(window)); }
 
   // Opens a Profile menu entry from the menu bar.
   void ChooseFromProfileMenu(int id) { ChooseFromMenu(kProfileMenu, id); }

@@ -31,7 +31,6 @@ constexpr RECT kHolder = {1600, 700, 1720, 820};
 constexpr RECT kNoPattern = {1900, 1060, 1901, 1061};
 constexpr int kProfileMenu = 4030, kOrganize = 3590;
 constexpr int kTree = 1261, kCopy = 1010, kDelete = 1011, kImport = 1021, kExport = 1018;
-const char kDiscardText[] = "The current image will be discarded!\nDo you want to continue?";
 const char kDeleteText[] = "Are you sure you want to delete the selected profile(s)?";
 const char kNotSavedText[] =
     "The profiles could not be saved!\nPlease make sure Brightwarden can access its data folder.";
@@ -145,34 +144,12 @@ class OrganizerE2E : public ::testing::Test {
 
   void Start() {
     app_ = StartApp("");
-    ASSERT_TRUE(WaitFor(
-        [&] {
-          main_ = FindAppWindow("ORVWindow", app_.dwProcessId, "Brightwarden");
-          return main_ && IsWindowVisible(main_);
-        },
-        15000))
-        << "the main window did not show";
+    ASSERT_TRUE(WaitMainWindowShown(app_.dwProcessId, &main_)) << "the main window did not show";
   }
 
-  void Stop() {
-    PostMessageA(main_, WM_CLOSE, 0, 0);
-    for (int i = 0; i < 100; ++i) {
-      if (HWND box = FindAppBox(app_.dwProcessId)) {
-        EXPECT_EQ(kDiscardText, BoxText(box));
-        PostMessageA(box, WM_COMMAND, IDYES, 0);
-        WaitFor([&] { return !IsWindow(box); }, 2000);
-      }
-      if (WaitForSingleObject(app_.hProcess, 100) == WAIT_OBJECT_0) break;
-    }
-    EXPECT_EQ(0, WaitExit(&app_, 5000, true));
-    app_ = AppProcess();
-  }
+  void Stop() { CloseProgramAcceptingDiscard(main_, &app_); }
 
-  void Click(HWND window) {
-    RECT r;
-    GetWindowRect(window, &r);
-    ASSERT_TRUE(Xdotool("mousemove " + CentreText(r) + " click 1"));
-  }
+  void Click(HWND window) { ASSERT_TRUE(ClickCentre(window)); }
 
   // The Profile popup's entries (the profiles' ids), opened from the menu bar.
   std::vector<AppItem> OpenProfileMenu() {
