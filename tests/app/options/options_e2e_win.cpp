@@ -124,15 +124,9 @@ std::string RegQuery(const std::string& key, const char* value) {
 class OptionsE2E : public ::testing::Test {
  protected:
   void SetUp() override {
-    static bool installed = false;
-    if (!installed) InstallProgram();
-    installed = true;
-    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    root_ = TestOutputPath(name);
-    RemoveTree(root_);
+    root_ = PrepareTestFolder();
     MakeFolders(root_ + "\\shots");
     data_ = root_ + "\\data";
-    WriteInstallRecord(1326, data_, false);
     ASSERT_TRUE(SetDataFolder(data_.c_str()));
   }
   void TearDown() override {

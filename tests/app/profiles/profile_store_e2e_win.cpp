@@ -86,15 +86,9 @@ std::string ShotName(int number, const std::string& date) {
 class ProfileStoreE2E : public ::testing::Test {
  protected:
   void SetUp() override {
-    static bool installed = false;
-    if (!installed) InstallProgram();
-    installed = true;
-    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    root_ = TestOutputPath(name);
-    RemoveTree(root_);
+    root_ = PrepareTestFolder();
     MakeFolders(root_ + "\\shots");
     data_ = root_ + "\\data";
-    WriteInstallRecord(1326, data_, false);
     ASSERT_TRUE(SetDataFolder(data_.c_str()));
   }
   void TearDown() override {
