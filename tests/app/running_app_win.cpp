@@ -13,10 +13,7 @@ CRunningApp::~CRunningApp() {
 
 bool CRunningApp::Start() {
   app_ = StartApp("");
-  return WaitFor([&] {
-    main_ = FindAppWindow("ORVWindow", app_.dwProcessId, "Brightwarden");
-    return main_ && IsWindowVisible(main_);
-  }, 15000);
+  return WaitMainWindowShown(app_.dwProcessId, &main_);
 }
 
 void CRunningApp::Quit(bool imageChanged) {

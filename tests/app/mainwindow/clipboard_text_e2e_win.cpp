@@ -94,10 +94,7 @@ class ClipboardTextE2E : public testing::Test {
     snprintf(gOptions.szCBText, sizeof(gOptions.szCBText), "%s", collectFile.c_str());
     ASSERT_TRUE(SerializeOptions(1));
     app_ = StartApp("");
-    ASSERT_TRUE(WaitFor([&] {
-      main_ = FindAppWindow("ORVWindow", app_.dwProcessId, "Brightwarden");
-      return main_ && IsWindowVisible(main_);
-    }, 15000)) << "the main window did not show";
+    ASSERT_TRUE(WaitMainWindowShown(app_.dwProcessId, &main_)) << "the main window did not show";
   }
 
   void Stop() {

@@ -99,10 +99,7 @@ class ProfileStoreE2E : public ::testing::Test {
   void Start() {
     app_ = StartApp("");
     main_ = nullptr;
-    ASSERT_TRUE(WaitFor([&] {
-      main_ = FindAppWindow("ORVWindow", app_.dwProcessId, "Brightwarden");
-      return main_ && IsWindowVisible(main_);
-    }, 15000)) << "the main window did not show";
+    ASSERT_TRUE(WaitMainWindowShown(app_.dwProcessId, &main_)) << "the main window did not show";
     Sleep(500);
   }
 

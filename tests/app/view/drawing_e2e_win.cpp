@@ -205,10 +205,7 @@ class DrawingE2E : public testing::Test {
     if (adjust) adjust(&gOptions);
     ASSERT_TRUE(SerializeOptions(1));
     app_ = StartApp("");
-    ASSERT_TRUE(WaitFor([&] {
-      main_ = FindAppWindow("ORVWindow", app_.dwProcessId, "Brightwarden");
-      return main_ && IsWindowVisible(main_);
-    }, 15000)) << "the main window did not show";
+    ASSERT_TRUE(WaitMainWindowShown(app_.dwProcessId, &main_)) << "the main window did not show";
     SetWindowPos(main_, nullptr, 420, 100, 1000, 760, SWP_NOZORDER);
     ASSERT_TRUE(WaitFor([&] {
       view_ = FindChild(main_, kViewClass);
