@@ -272,6 +272,16 @@ class DrawingE2E : public testing::Test {
     }, 5000);
   }
 
+  // Writes the picture to the file, opens that by a drop and waits until the
+  // view shows it at 400 %.
+  void OpenAt400(const DibPicture& picture, const std::string& file) {
+    ASSERT_TRUE(WriteBmpFile(file, picture));
+    ASSERT_NO_FATAL_FAILURE(Drop(file));
+    Command(kZoom400);
+    Place(picture, 400);
+    ASSERT_TRUE(ShowsPicture(picture)) << "the picture is not shown at 400 %";
+  }
+
   // Some pixel around (x, y) on the screen is not the picture's.
   bool ShowsPreviewAt(const DibPicture& picture, int x, int y) {
     const Shot shot = TakeShot(RECT{left_, top_, left_ + picture.width * scale_, top_ + picture.height * scale_});
@@ -384,14 +394,10 @@ TEST_F(DrawingE2E, PreviewNeverLeaksIntoCopiesOrSavedFiles) {
     SCOPED_TRACE(testing::Message() << bpp << " bits");
     const DibPicture original = Pattern(37, 23, bpp);
     const std::string file = root_ + "\\pattern" + Num(bpp) + ".bmp";
-    ASSERT_TRUE(WriteBmpFile(file, original));
     // Each picture alone in the history, so that Undo shows what was added.
     Command(kCmdClose);
     ASSERT_TRUE(WaitFor([&] { return Title(main_) == "Brightwarden"; }, 5000)) << Title(main_);
-    ASSERT_NO_FATAL_FAILURE(Drop(file));
-    Command(kZoom400);
-    Place(original, 400);
-    ASSERT_TRUE(ShowsPicture(original)) << "the picture is not shown at 400 %";
+    ASSERT_NO_FATAL_FAILURE(OpenAt400(original, file));
     // The stamp tool pastes what was copied last: this picture.
     EXPECT_EQ(0u, CountDifferences(original, Copied()));
     int round = 0;
@@ -536,12 +542,7 @@ DibPicture Maze(int width, int height) {
 TEST_F(DrawingE2E, StrokesOfEveryTool) {
   ASSERT_NO_FATAL_FAILURE(Start());
   const DibPicture white = White(120, 90);
-  const std::string file = root_ + "\\white.bmp";
-  ASSERT_TRUE(WriteBmpFile(file, white));
-  ASSERT_NO_FATAL_FAILURE(Drop(file));
-  Command(kZoom400);
-  Place(white, 400);
-  ASSERT_TRUE(ShowsPicture(white));
+  ASSERT_NO_FATAL_FAILURE(OpenAt400(white, root_ + "\\white.bmp"));
   ASSERT_NO_FATAL_FAILURE(Front());
 
   // A line paints both ends and nothing outside its box widened by the pen;
@@ -664,11 +665,7 @@ TEST_F(DrawingE2E, StrokesOfEveryTool) {
   ASSERT_TRUE(WaitFor([&] { return Title(main_) == "Brightwarden"; }, 5000));
   const DibPicture maze = Maze(61, 41);
   const std::string mazeFile = root_ + "\\maze.bmp";
-  ASSERT_TRUE(WriteBmpFile(mazeFile, maze));
-  ASSERT_NO_FATAL_FAILURE(Drop(mazeFile));
-  Command(kZoom400);
-  Place(maze, 400);
-  ASSERT_TRUE(ShowsPicture(maze));
+  ASSERT_NO_FATAL_FAILURE(OpenAt400(maze, mazeFile));
   ASSERT_NO_FATAL_FAILURE(Tool(kToolFill));
   ASSERT_NO_FATAL_FAILURE(Front());
   // The pen is the picked colour now.
@@ -720,12 +717,7 @@ SIZE ExpectedPaper(const char* text, const LogFontRecord& record) {
 TEST_F(DrawingE2E, EnterTextFollowsTypingAndFontAndKeepsItsPlace) {
   ASSERT_NO_FATAL_FAILURE(Start());
   const DibPicture white = White(120, 90);
-  const std::string file = root_ + "\\white.bmp";
-  ASSERT_TRUE(WriteBmpFile(file, white));
-  ASSERT_NO_FATAL_FAILURE(Drop(file));
-  Command(kZoom400);
-  Place(white, 400);
-  ASSERT_TRUE(ShowsPicture(white));
+  ASSERT_NO_FATAL_FAILURE(OpenAt400(white, root_ + "\\white.bmp"));
   const RECT picture = {left_, top_, left_ + 120 * scale_, top_ + 90 * scale_};
   const LogFontRecord twelve = gOptions.lfFont;  // as the program starts with it
   ASSERT_NO_FATAL_FAILURE(Tool(kToolText));
