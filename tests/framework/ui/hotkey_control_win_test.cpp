@@ -282,7 +282,15 @@ TEST_F(HotkeyField, TheKeyListTakesHeldKeysRowsAndItsOwnWidths) {
       EXPECT_TRUE(row == 'A' || row == VK_CONTROL || row == VK_LCONTROL) << "row " << row;
     const int before = keys.ColumnWidths()[0];
     keys.DragDivider();
-    EXPECT_TRUE(KeyList::Await([&] { return keys.ColumnWidths()[0] >= before + 25; }));
+    // The header takes the moves one by one, late on a loaded machine: the
+    // width counts once it has stayed put for half a second.
+    int last = -1;
+    DWORD since = GetTickCount();
+    EXPECT_TRUE(KeyList::Await([&] {
+      const int width = keys.ColumnWidths()[0];
+      if (width != last) last = width, since = GetTickCount();
+      return width >= before + 25 && GetTickCount() - since >= 500;
+    }));
     draggedWidth = keys.ColumnWidths()[0];
     // Escape pressed and let go once is a key like any other.
     Key(VK_ESCAPE, true);
