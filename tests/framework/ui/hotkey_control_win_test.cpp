@@ -115,17 +115,9 @@ TEST_F(HotkeyField, RealKeysMakeWordsThatTheSystemFiresWith) {
 }
 
 // Dialog 50104 runs modally on this thread once "+" is clicked; a second
-// thread drives it and looks at it meanwhile (its input goes straight to
-// the system: the driver has no messages of its own to pump).
-void Key(WORD key, bool down) {
-  INPUT input = {};
-  input.type = INPUT_KEYBOARD;
-  input.ki.wVk = key;
-  input.ki.wScan = WORD(MapVirtualKeyA(key, MAPVK_VK_TO_VSC));
-  input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
-  SendInput(1, &input, sizeof(input));
-}
-
+// thread drives it and looks at it meanwhile (its input, SendKey and Mouse,
+// goes straight to the system: the driver has no messages of its own to
+// pump).
 void Mouse(DWORD flags, int x = 0, int y = 0, DWORD data = 0) {
   INPUT input = {};
   input.type = INPUT_MOUSE;
@@ -270,12 +262,12 @@ TEST_F(HotkeyField, TheKeyListTakesHeldKeysRowsAndItsOwnWidths) {
     }
     EXPECT_EQ(std::set<int>{'P'}, keys.Selected()) << "opens on the current key's row";
     EXPECT_EQ(kHotkeyCtrl | kHotkeyShift, keys.Boxes());
-    Key(VK_CONTROL, true);
-    Key('A', true);
+    SendKey(VK_CONTROL, true);
+    SendKey('A', true);
     EXPECT_TRUE(KeyList::Await([&] { return keys.Selected().count('A') && keys.Boxes() == kHotkeyCtrl; }))
         << keys.Seen();
-    Key('A', false);
-    Key(VK_CONTROL, false);
+    SendKey('A', false);
+    SendKey(VK_CONTROL, false);
     const std::set<int> held = keys.Selected();
     EXPECT_TRUE(held.count(VK_CONTROL)) << "the held Ctrl's row";
     for (int row : held)
@@ -293,12 +285,12 @@ TEST_F(HotkeyField, TheKeyListTakesHeldKeysRowsAndItsOwnWidths) {
     }));
     draggedWidth = keys.ColumnWidths()[0];
     // Escape pressed and let go once is a key like any other.
-    Key(VK_ESCAPE, true);
-    Key(VK_ESCAPE, false);
+    SendKey(VK_ESCAPE, true);
+    SendKey(VK_ESCAPE, false);
     EXPECT_TRUE(KeyList::Await([&] { return keys.Selected() == std::set<int>{VK_ESCAPE}; }));
     EXPECT_TRUE(IsWindow(keys.dialog));
-    Key(VK_ESCAPE, true);
-    Key(VK_ESCAPE, false);
+    SendKey(VK_ESCAPE, true);
+    SendKey(VK_ESCAPE, false);
     EXPECT_TRUE(KeyList::Await([&] { return !IsWindow(keys.dialog); })) << "two Escapes cancel";
     if (IsWindow(keys.dialog)) keys.Press(IDCANCEL);
     stage = 1;
@@ -326,9 +318,9 @@ TEST_F(HotkeyField, TheKeyListTakesHeldKeysRowsAndItsOwnWidths) {
     const POINT shift = CentreOf(ScreenRectOf(GetDlgItem(keys.dialog, 50149)));
     Click(shift.x, shift.y);
     EXPECT_TRUE(KeyList::Await([&] { return keys.Boxes() == kHotkeyCtrl; }));
-    Key(VK_CONTROL, true);
+    SendKey(VK_CONTROL, true);
     keys.ClickRow(VK_LMENU);
-    Key(VK_CONTROL, false);
+    SendKey(VK_CONTROL, false);
     EXPECT_TRUE(KeyList::Await([&] {
       const std::set<int> rows = keys.Selected();
       return rows == std::set<int>{VK_CONTROL, VK_LMENU};

@@ -77,15 +77,6 @@ void SendMouse(DWORD flags, LONG dx = 0, LONG dy = 0) {
   SendInput(1, &input, sizeof(input));
 }
 
-void SendKey(WORD key, bool down) {
-  INPUT input = {};
-  input.type = INPUT_KEYBOARD;
-  input.ki.wVk = key;
-  input.ki.wScan = WORD(MapVirtualKeyA(key, MAPVK_VK_TO_VSC));
-  input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
-  SendInput(1, &input, sizeof(input));
-}
-
 struct BoxFind {
   HWND owner;  // the box must be owned by this window (null: any)
   HWND found;
@@ -211,6 +202,15 @@ void ClickAt(int x, int y) {
   MoveMouse(x, y);
   MouseButton(0, true);
   MouseButton(0, false);
+}
+
+void SendKey(WORD key, bool down) {
+  INPUT input = {};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = key;
+  input.ki.wScan = WORD(MapVirtualKeyA(key, MAPVK_VK_TO_VSC));
+  input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+  SendInput(1, &input, sizeof(input));
 }
 
 void KeyDown(WORD key) {

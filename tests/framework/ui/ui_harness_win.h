@@ -73,6 +73,9 @@ void MouseButton(int button, bool down);  // 0 left, 1 right, 2 middle
 void ClickAt(int x, int y);
 void KeyDown(WORD key);
 void KeyUp(WORD key);
+// The key's input alone, without pumping this thread's messages: for a
+// second thread that drives a modal dialog.
+void SendKey(WORD key, bool down);
 // Taps the key with the modifiers held (VK_CONTROL, VK_SHIFT, VK_MENU).
 void Tap(WORD key, std::vector<WORD> modifiers = {});
 
