@@ -211,6 +211,14 @@ class ImageDialogsE2E : public ::testing::Test {
     return WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 30000);
   }
   static HWND Page(HWND dialog) { return FindWindowExA(dialog, nullptr, "#32770", nullptr); }
+  // The box that OK over a field holding no number shows, answered.
+  void AnswerNumberBox() {
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (box = FindAppBox(app_.dwProcessId)) != nullptr; }, 10000)) << "no box";
+    EXPECT_EQ(BoxText(box), kNumberError);
+    PressOk(box);
+    ASSERT_TRUE(WaitFor([&] { return FindAppBox(app_.dwProcessId) == nullptr; }, 5000));
+  }
 
   // A click on an entry of a menu of the menu bar.
   void MenuCommand(int menu, int id) {
@@ -348,11 +356,7 @@ TEST_F(ImageDialogsE2E, AdjustColorsPreviewsLiveAndKeepsOneStateAboveTheOriginal
   EXPECT_TRUE(WaitFor([&] { return Text(page, 1127) == "x"; }, 5000));
   EXPECT_FALSE(WaitFor([&] { return FindAppBox(app_.dwProcessId) != nullptr; }, 600)) << "a box while typing";
   Click(dialog, IDOK);
-  HWND box = nullptr;
-  ASSERT_TRUE(WaitFor([&] { return (box = FindAppBox(app_.dwProcessId)) != nullptr; }, 10000)) << "no box";
-  EXPECT_EQ(BoxText(box), kNumberError);
-  PressOk(box);
-  ASSERT_TRUE(WaitFor([&] { return FindAppBox(app_.dwProcessId) == nullptr; }, 5000));
+  ASSERT_NO_FATAL_FAILURE(AnswerNumberBox());
   EXPECT_TRUE(IsWindowVisible(dialog)) << "the dialog closed over an invalid field";
   EXPECT_EQ(SendDlgItemMessageA(page, 1127, EM_GETSEL, 0, 0), MAKELRESULT(0, 1)) << "not selected";
   Click(dialog, IDCANCEL);
@@ -591,11 +595,7 @@ TEST_F(ImageDialogsE2E, ResizeByPercentAndUnitsThenRotateByAnAngle) {
   dialog = WaitDialog("Rotate Image");
   Type(dialog, 1115, "abc");
   Click(dialog, IDOK);
-  HWND box = nullptr;
-  ASSERT_TRUE(WaitFor([&] { return (box = FindAppBox(app_.dwProcessId)) != nullptr; }, 10000)) << "no box";
-  EXPECT_EQ(BoxText(box), kNumberError);
-  PressOk(box);
-  ASSERT_TRUE(WaitFor([&] { return FindAppBox(app_.dwProcessId) == nullptr; }, 5000));
+  ASSERT_NO_FATAL_FAILURE(AnswerNumberBox());
   EXPECT_TRUE(IsWindowVisible(dialog));
 
   // 45 degrees: the image becomes the turned rectangle's bounding box, and
