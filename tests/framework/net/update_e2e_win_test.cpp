@@ -85,12 +85,16 @@ class UpdateE2E : public ::testing::Test {
     DWORD start = GetTickCount();
     while (GetTickCount() - start < 20000) {
       if (HWND dialog = FindAppWindow("#32770", app_.dwProcessId, kTitle)) return dialog;
-      // Stored: the check is over and would have opened its window already.
+      // Stored: the check has found its answer and opens its window right
+      // after the store, which a loaded machine can delay; none within 3 s
+      // means none.
       if (!server->Connections(token).empty() &&
           strcmp(ReadRecord().szFetchedText, published.c_str()) == 0 &&
           ReadRecord().llLastCheck == StartOfDay(int64_t(time(nullptr)))) {
-        Sleep(200);
-        return FindAppWindow("#32770", app_.dwProcessId, kTitle);
+        HWND dialog = nullptr;
+        WaitFor([&] { return (dialog = FindAppWindow("#32770", app_.dwProcessId, kTitle)) != nullptr; },
+                3000);
+        return dialog;
       }
       Sleep(20);
     }
