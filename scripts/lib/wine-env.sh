@@ -176,7 +176,10 @@ bw_prefix_pids() {
   grep -lzxF "WINEPREFIX=$1" /proc/[0-9]*/environ 2>/dev/null | while read -r file; do
     pid=${file#/proc/}
     pid=${pid%/environ}
-    [ "$pid" = "$$" ] || [ "$pid" = "$BASHPID" ] || [ "$pid" = "$PPID" ] || echo "$pid"
+    [ "$pid" = "$$" ] || [ "$pid" = "$BASHPID" ] || [ "$pid" = "$PPID" ] && continue
+    # Our own displays carry the prefix too; bw_cleanup ends them gently.
+    case " ${BW_STARTED_PIDS[*]} " in *" $pid "*) continue ;; esac
+    echo "$pid"
   done
   return 0
 }
