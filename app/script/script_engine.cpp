@@ -17,8 +17,9 @@ const char* const kCommandNames[kCommandCount] = {
     "EXIT", "BUTTONDOWN", "BUTTONUP", "KEY", "LOOPEND", "LOOP", "MOVE", "PROFILE", "SLEEP", "WAIT",
 };
 
-// SLEEP and WAIT look at the host this often, so a cancel is seen in time.
-constexpr uint32_t kPollMs = 100;
+// SLEEP and WAIT look at the abort flag this often: a quit sets only the flag
+// (Cancel also wakes the wait at once), and it must end the script promptly.
+constexpr uint32_t kPollMs = 25;
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }

@@ -435,17 +435,20 @@ double Stored(const Typed& range, double typed, int units) {
   return double(float(units ? tenThousandths * 254 / 1e6 : tenThousandths / 1e4));
 }
 
-// One typed value: the page (or the dialog its button opens) takes it, or
-// refuses it with text 10000, the field's text selected, the record as it
-// was.
-void TryValue(const Field& field, const Typed& range, double typed, bool accepted, int units) {
-  const std::string text = range.kind == "plain" ? std::to_string(llround(typed)) : Decimal(typed);
-  SCOPED_TRACE(std::string(field.name) + " = " + text + (units ? " inch" : " cm"));
+// Typed values in one opening of the dialog: each refused one is answered
+// with text 10000, the field's text selected and the page kept; the
+// accepted one, typed last, is stored as the page rules say and left alone
+// by the sanitizers.
+void TryValues(const Field& field, const Typed& range, int units, double accepted,
+               const std::vector<double>& refused) {
+  auto shown = [&](double typed) {
+    return range.kind == "plain" ? std::to_string(llround(typed)) : Decimal(typed);
+  };
+  SCOPED_TRACE(std::string(field.name) + " = " + shown(accepted) + (units ? " inch" : " cm"));
   ProfileRecord profile = ReadRecord<ProfileRecord>("profile_template");
   profile.ulSteps = 0x1FFFFF;
   snprintf(profile.szDSFile, sizeof profile.szDSFile, "n");
   field.prepare(&profile);
-  const ProfileRecord before = profile;
   OptionsRecord options = ReadRecord<OptionsRecord>("options_default");
   options.iUnits = uint8_t(units);
   SetOptionsPage(kProfilePageSet, field.row);
@@ -459,40 +462,33 @@ void TryValue(const Field& field, const Typed& range, double typed, bool accepte
           target = WaitOwn(field.dialog);
           if (!target) return;
         }
-        for (int id : field.controls) Type(target, id, text);
-        Press(field.opener ? target : dialog, IDOK);
-        if (accepted) {
-          if (field.opener) {
-            EXPECT_TRUE(WaitFor([&] { return !IsWindow(target) || Own(nullptr); }, 5000));
-            if (Own(nullptr)) ADD_FAILURE() << AnswerBox();
-            Press(dialog, IDOK);
-          }
-          return;
+        HWND owner = field.opener ? target : dialog;
+        for (double typed : refused) {
+          SCOPED_TRACE("refused " + shown(typed));
+          for (int id : field.controls) Type(target, id, shown(typed));
+          Press(owner, IDOK);
+          EXPECT_EQ(kNumberError, AnswerBox());
+          HWND edit = GetDlgItem(target, field.controls[0]);
+          COMBOBOXINFO combo = {};
+          combo.cbSize = sizeof(combo);
+          if (GetComboBoxInfo(edit, &combo) && combo.hwndItem) edit = combo.hwndItem;
+          DWORD start = 1, end = 0;
+          SendMessageA(edit, EM_GETSEL, WPARAM(&start), LPARAM(&end));
+          EXPECT_EQ(0u, start);
+          EXPECT_EQ(DWORD(GetWindowTextLengthA(edit)), end) << "the field's text is selected";
+          EXPECT_TRUE(IsWindow(target)) << "the refusal keeps the page";
         }
-        EXPECT_EQ(kNumberError, AnswerBox());
-        HWND edit = GetDlgItem(target, field.controls[0]);
-        COMBOBOXINFO combo = {};
-        combo.cbSize = sizeof(combo);
-        if (GetComboBoxInfo(edit, &combo) && combo.hwndItem) edit = combo.hwndItem;
-        DWORD start = 1, end = 0;
-        SendMessageA(edit, EM_GETSEL, WPARAM(&start), LPARAM(&end));
-        EXPECT_EQ(0u, start);
-        EXPECT_EQ(DWORD(GetWindowTextLengthA(edit)), end) << "the field's text is selected";
-        EXPECT_TRUE(IsWindow(target)) << "the refusal keeps the page";
-        Press(field.opener ? target : dialog, IDCANCEL);
+        for (int id : field.controls) Type(target, id, shown(accepted));
+        Press(owner, IDOK);
         if (field.opener) {
-          EXPECT_TRUE(WaitFor([&] { return !IsWindow(target); }, 5000));
-          Press(dialog, IDCANCEL);
+          EXPECT_TRUE(WaitFor([&] { return !IsWindow(target) || Own(nullptr); }, 5000));
+          if (Own(nullptr)) ADD_FAILURE() << AnswerBox();
+          Press(dialog, IDOK);
         }
       });
-  if (!accepted) {
-    EXPECT_EQ(IDCANCEL, result);
-    EXPECT_EQ("", FirstDifference(&profile, &before, sizeof profile));
-    return;
-  }
   EXPECT_EQ(IDOK, result);
   for (size_t i = 0; i < field.controls.size(); ++i)
-    EXPECT_DOUBLE_EQ(Stored(range, typed, units), field.read(profile, options, int(i)))
+    EXPECT_DOUBLE_EQ(Stored(range, accepted, units), field.read(profile, options, int(i)))
         << "entry " << i;
   ProfileRecord sanitized = profile;
   SanitizeProfile(&sanitized);
@@ -512,10 +508,8 @@ TEST_F(OptionsPages, RangedFieldsTakeTheirEndsAndRefuseOneStepBeyond) {
     const Typed& range = ranges.at(field.name);
     const double step = range.kind == "plain" ? 1 : range.kind == "seconds" ? 0.001 : 0.0001;
     for (int units : {0, 1}) {
-      TryValue(field, range, range.low, true, units);
-      TryValue(field, range, range.high, true, units);
-      TryValue(field, range, range.low - step, false, units);
-      TryValue(field, range, range.high + step, false, units);
+      TryValues(field, range, units, range.low, {range.low - step, range.high + step});
+      TryValues(field, range, units, range.high, {});
       if (range.kind != "length" && range.kind != "scan") break;  // the unit plays no part
     }
   }

@@ -329,9 +329,14 @@ class DrawingE2E : public testing::Test {
   }
 
   // The Enter Text dialog, once the text tool opened it.
+  // Shown, not only made: the dialog takes its remembered place while it
+  // is still hidden.
   HWND TextDialog() {
     HWND dialog = nullptr;
-    EXPECT_TRUE(WaitFor([&] { return (dialog = FindAppWindow("#32770", app_.dwProcessId, "Enter Text")) != nullptr; }, 5000))
+    EXPECT_TRUE(WaitFor([&] {
+      dialog = FindAppWindow("#32770", app_.dwProcessId, "Enter Text");
+      return dialog != nullptr && IsWindowVisible(dialog);
+    }, 5000))
         << "no Enter Text";
     return dialog;
   }
