@@ -39,7 +39,9 @@ function(bw_delay_import name dll)
       message(FATAL_ERROR "dlltool could not make ${lib}")
     endif()
   endif()
-  set(_bw_delay_libs "${_bw_delay_libs} ${lib}" PARENT_SCOPE)
+  # Quoted: the line is handed to the shell as it stands, and the build
+  # folder's path may hold blanks.
+  set(_bw_delay_libs "${_bw_delay_libs} \"${lib}\"" PARENT_SCOPE)
 endfunction()
 
 set(_bw_delay_libs "")
