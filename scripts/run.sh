@@ -113,8 +113,16 @@ BUILT_VIGILBOX=$BW_BUILD_DIR/win/monitor/Vigilbox.exe
 if ! cmp -s "$BUILT_VIGILBOX" "$VIGILBOX" || [ ! -f "$PREFIX/.bw-vigilbox" ]; then
   cp "$BUILT_VIGILBOX" "$VIGILBOX.new"
   mv -f "$VIGILBOX.new" "$VIGILBOX"
-  "$BW_WINE" "$VIGILBOX" </dev/null >/dev/null 2>&1 7>&- && touch "$PREFIX/.bw-vigilbox" ||
-    bw_log "Vigilbox could not register with the still-image service"
+  # It ends with 0 whether or not the service took it: the registry says.
+  "$BW_WINE" "$VIGILBOX" </dev/null >/dev/null 2>&1 7>&- || true
+  if "$BW_WINE" reg query \
+      'HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\StillImage\Registered Applications' \
+      /v Brightwarden </dev/null >/dev/null 2>&1 7>&-; then
+    touch "$PREFIX/.bw-vigilbox"
+  else
+    rm -f "$PREFIX/.bw-vigilbox"
+    bw_log "Vigilbox could not register with the still-image service (the next run tries again)"
+  fi
   # As after adding the printer: its session ends before the program starts.
   [ -n "$(program_pids)" ] || "$BW_WINESERVER" -w 7>&-
 fi
@@ -127,6 +135,7 @@ if [ "${BW_TEST_SCANNER:-}" = 1 ]; then
   source_ds=$BW_BUILD_DIR/win/tests/app/scanning/sane.ds
   [ -f "$source_ds" ] || bw_die "the test data source was not built"
   if ! cmp -s "$source_ds" "$TWAIN_DIR/sane.ds"; then
+    mkdir -p "$TWAIN_DIR"
     cp "$source_ds" "$TWAIN_DIR/sane.ds.new"
     mv -f "$TWAIN_DIR/sane.ds.new" "$TWAIN_DIR/sane.ds"
   fi
@@ -153,9 +162,33 @@ asks_quit() {
   return 1
 }
 
+# The program's settings folder in the prefix (the pattern while there is none).
+settings_folder() {
+  local folder
+  for folder in "$PREFIX"/drive_c/users/*/AppData/Roaming/Orvalund/Brightwarden; do
+    echo "$folder"
+    return 0
+  done
+}
+
+# A box of the program waits for an answer, and on a virtual screen nobody
+# gives one. Logs that $1 did not happen, that the box is probably one of
+# $2, and what to do ($3), with a picture of the screen when it is virtual.
+tell_box() {
+  local shot=
+  if ((virtual_screen)); then
+    shot=$BW_RUN_HOME/screen.png
+    /usr/bin/import -display "$DISPLAY" -window root "$shot" >/dev/null 2>&1 || shot=
+  fi
+  bw_log "$1: it is probably showing a box on display $DISPLAY and waits for an answer," \
+         "$2. Its settings folder: $(settings_folder)." \
+         "${shot:+The screen as it is now: $shot. }$3"
+}
+
 # After a -QUIT: the instance saves and ends within moments, unless it first
-# asks whether to discard an unsaved image, which a screen nobody looks at
-# never answers. Says so when one of the processes $1 still runs after 5 s.
+# asks whether to discard an unsaved image or says that its settings could
+# not be saved, and a screen nobody looks at never answers. Says so (and how
+# to go on, $2) when one of the processes $1 still runs after 5 s; false then.
 tell_if_still_running() {
   local i p left
   for ((i = 0; i < 50; i++)); do
@@ -164,9 +197,22 @@ tell_if_still_running() {
     [ -z "$left" ] && return 0
     sleep 0.1
   done
-  bw_log "Brightwarden has not ended 5 seconds after -QUIT: it is probably asking whether to" \
-         "discard an unsaved image (on display $DISPLAY) and waits for that answer. Answer it" \
-         "there, or end it without saving: WINEPREFIX=$PREFIX $BW_WINESERVER -k"
+  local box="asking whether to discard an unsaved image, or saying that a settings file could"
+  box+=" not be saved (read-only, held open by another program, or a full disk)"
+  local how="end it without saving: WINEPREFIX=$PREFIX $BW_WINESERVER -k"
+  if ((virtual_screen)); then how="To $how"; else how="Answer it there, or $how"; fi
+  tell_box "Brightwarden has not ended 5 seconds after -QUIT" "$box" "${2:-$how}"
+  return 1
+}
+
+# Waits up to $2 seconds for the process $1 to end; false when it still runs.
+wait_end() {
+  local i
+  for ((i = 0; i < $2 * 10; i++)); do
+    kill -0 "$1" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  return 1
 }
 
 # A Unix path as the program reads it (Wine's drive Z: is the Unix root).
@@ -201,7 +247,7 @@ new_capture() {
 capture_demo() {
   [ -z "$(program_pids)" ] ||
     bw_die "Brightwarden already runs in $PREFIX; end it first: bash scripts/run.sh -QUIT"
-  local work log data captures before file pid status info
+  local work log data captures before file pid status info box ended=1
   work=$(mktemp -d "${TMPDIR:-/tmp}/bw-run.XXXXXX")
   bw_start_xvfb DISPLAY || bw_die "Xvfb did not start"
   own_display=1
@@ -223,9 +269,20 @@ capture_demo() {
   BW_COMMAND_LOG=$(windows_path "$log") setsid "$BW_WINE" "$PROGRAM" </dev/null \
     >"$work/program.out" 2>&1 &
   pid=$!
-  wait_for '[ -s "$log" ]' 60 "$pid" || bw_die "Brightwarden did not start (see $work)"
+  # It starts within moments; a box about its settings keeps it from going
+  # on until somebody answers, which here nobody does.
+  if ! wait_for '[ -s "$log" ]' 10 "$pid"; then
+    kill -0 "$pid" 2>/dev/null || bw_die "Brightwarden did not start (see $work)"
+    box="saying that a settings file could not be read (a damaged one is set aside as"
+    box+=" \"<name>.damaged\" and the next start does without it)"
+    tell_box "Brightwarden has not started within 10 seconds" "$box" \
+      "This script ends it after 60 seconds; Ctrl-C ends it now."
+    wait_for '[ -s "$log" ]' 50 "$pid" ||
+      bw_die "Brightwarden did not start within 60 seconds and has been ended" \
+             "(see $work and the note above)"
+  fi
 
-  data=$(echo "$PREFIX"/drive_c/users/*/AppData/Roaming/Orvalund/Brightwarden)
+  data=$(settings_folder)
   captures=$BW_RUN_HOME/captures
   mkdir -p "$captures"
   # The program's running number names each capture, so that no run (nor a
@@ -245,11 +302,22 @@ capture_demo() {
 
   bw_log "ending Brightwarden: Brightwarden.exe -QUIT"
   "$BW_WINE" "$PROGRAM" -QUIT </dev/null >/dev/null 2>&1 || true
+  if ! tell_if_still_running "$pid" \
+      "This script ends it after 15 seconds; Ctrl-C ends it now." &&
+     ! wait_end "$pid" 10; then
+    ended=0
+    "$BW_WINESERVER" -k >/dev/null 2>&1 || true
+  fi
   set +e
   wait "$pid"
   status=$?
   set -e
-  ((status == 0)) || bw_log "Brightwarden ended with $status"
+  if ((!ended)); then
+    bw_log "Brightwarden did not end after -QUIT and has been ended"
+    status=1
+  elif ((status != 0)); then
+    bw_log "Brightwarden ended with $status"
+  fi
   info=$(/usr/bin/identify -format '%w x %h pixels, %m' "$file" 2>/dev/null) ||
     bw_die "$file is not a valid image"
   echo "$file"
@@ -257,6 +325,10 @@ capture_demo() {
   rm -rf "$work"
   return "$status"
 }
+
+# Whether the program's screen is one nobody looks at.
+virtual_screen=0
+[ -n "${DISPLAY:-}" ] || virtual_screen=1
 
 if [ -z "${DISPLAY:-}" ] && [ $# -eq 0 ]; then
   exec 7>&-
@@ -316,7 +388,7 @@ case $status in
   *) bw_log "Brightwarden.exe${*:+ $*} ended with $status" ;;
 esac
 if [ -n "$running_before" ] && asks_quit "$@"; then
-  tell_if_still_running "$running_before"
+  tell_if_still_running "$running_before" || true
 fi
 
 # A restart started a new instance: this script's screen stays while it runs.

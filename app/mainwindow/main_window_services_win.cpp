@@ -22,6 +22,7 @@
 #include "app/mainwindow/profile_dialogs_seam.h"
 #include "app/mainwindow/script_seam.h"
 #include "app/operations/image_operations.h"
+#include "app/operations/operation_launch.h"
 #include "app/profiles/profile_execution.h"
 #include "app/profiles/profile_list.h"
 #include "app/profiles/profile_menu.h"
@@ -269,17 +270,19 @@ int DragOutImage() {
   if (!image || !gDragOutSeam.pfnDragFile) return 0;
   char name[kImageNameChars];
   memcpy(name, image->szName, sizeof(name));
-  char expanded[MAX_PATH] = {};
-  if (gProgramHooks.pfnExpandTemplate)
-    gProgramHooks.pfnExpandTemplate(gSysProfile.szDefDropName, expanded, sizeof(expanded), 1);
-  char fileName[MAX_PATH];
-  DragOutFileName(expanded, fileName, sizeof(fileName));
   char folder[MAX_PATH];
   DWORD n = GetTempPathA(sizeof(folder), folder);
-  char path[2 * MAX_PATH];
-  if (n == 0 || n >= sizeof(folder) ||
-      snprintf(path, sizeof(path), "%s%s", folder, fileName) >= MAX_PATH)
+  if (n == 0 || n >= sizeof(folder)) return 0;
+  // A kept file may still be read by the target it was dropped on: a
+  // numbered drop name takes the next number rather than change that file.
+  char expanded[MAX_PATH] = {};
+  if (!ExpandSaveFileName(gSysProfile.szDefDropName, kNameAsItStands, expanded, sizeof(expanded),
+                          folder, DragOutFileName))
     return 0;
+  char fileName[MAX_PATH];
+  DragOutFileName(expanded, fileName, sizeof(fileName));
+  char path[2 * MAX_PATH];
+  if (snprintf(path, sizeof(path), "%s%s", folder, fileName) >= MAX_PATH) return 0;
   // Dragging a copy out is no delivery: the image stays as changed as it was.
   // The name is expanded already: saved as it stands, it keeps every "%".
   const uint8_t changed = gbImageChanged;

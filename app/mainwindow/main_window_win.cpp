@@ -23,7 +23,6 @@
 #include "app/profiles/profile_list.h"
 #include "app/profiles/profile_menu.h"
 #include "app/profiles/program_records.h"
-#include "app/profiles/settings_store.h"
 #include "app/script/command_line_win.h"
 #include "app/startup/after_first_paint_win.h"
 #include "app/startup/program_start_win.h"
@@ -279,7 +278,10 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       if (CAppWindow* frame = gApp.FindAppWindow(window)) LayoutImageView(frame->clientRect);
       return 0;
     case MSG_SAVE_SETTINGS:
-      SaveSettings();
+      // A backup takes the files as they are on disk: a file that could
+      // not be written is named, or the backup would hold older settings
+      // without a word.
+      SaveSettingsAndTell();
       return 0;
     case MSG_ITEM_NOTIFY:
       if (IsProgramBusy() && !CommandPassesWhileBusy(LOWORD(wParam))) return 0;

@@ -37,7 +37,12 @@ constexpr int32_t kNameAsItStands = -1;
 // that would land on an existing file takes the next numbers, so that no
 // numbered file is ever written over. finishType is the destination type
 // whose extension the save adds to a name without one, or kNameAsItStands.
-// False also when no free numbered name was found.
-bool ExpandSaveFileName(const char* text, int32_t finishType, char* out, int size);
+// False also when no free numbered name was found. A caller that puts a
+// name that is no full path into a folder of its own (with its closing
+// backslash) names it, and finish, when given, turns the expanded name into
+// the file name it saves under: the check looks where the file will land.
+bool ExpandSaveFileName(const char* text, int32_t finishType, char* out, int size,
+                        const char* folder = nullptr,
+                        void (*finish)(const char* expanded, char* out, int size) = nullptr);
 // The window that owns the clipboard while the program writes it.
 void* OperationOwnerWindow();

@@ -1,4 +1,5 @@
 #include <windows.h>
+#include <shlwapi.h>
 
 #include <cstdio>
 #include <cstring>
@@ -66,14 +67,28 @@ bool FileOrFolderExists(const char* path) {
   return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
 }
 
+// Where and how the caller saves an expanded name.
+struct SaveTarget {
+  int32_t type;  // the destination type, or kNameAsItStands
+  const char* folder;
+  void (*finish)(const char* expanded, char* out, int size);
+};
+
 // Whether a save under the expanded name would land on a file that is
-// there: the name as the save finishes it (context: the destination type,
-// or kNameAsItStands), and for "Optimized" either of the two it may write.
+// there: the name as the save finishes it, in the caller's folder when it
+// is no full path, and for "Optimized" either of the two it may write.
 bool SaveTargetExists(const char* name, void* context) {
-  const int32_t type = *static_cast<const int32_t*>(context);
+  const SaveTarget& target = *static_cast<const SaveTarget*>(context);
+  char finished[kMaxPathChars + 1];
+  if (target.finish) {
+    target.finish(name, finished, sizeof(finished));
+    name = finished;
+  }
+  const char* folder = target.folder && PathIsRelativeA(name) ? target.folder : "";
   char path[kMaxPathChars + 1];
-  if (strlen(name) > size_t(kMaxPathChars)) return false;  // refused by the caller
-  memcpy(path, name, strlen(name) + 1);
+  // Longer is refused by the caller.
+  if (snprintf(path, sizeof(path), "%s%s", folder, name) >= int(sizeof(path))) return false;
+  const int32_t type = target.type;
   if (type != kNameAsItStands && !FinishDestinationPath(path, sizeof(path), type)) return false;
   if (GetExtensionIndex(path) != kOptimizedExtension) return FileOrFolderExists(path);
   char candidate[kMaxPathChars + 1];
@@ -96,11 +111,14 @@ bool ExpandFileName(const char* text, char* out, int size) {
   return TakeExpanded(text, expanded, out, size);
 }
 
-bool ExpandSaveFileName(const char* text, int32_t finishType, char* out, int size) {
+bool ExpandSaveFileName(const char* text, int32_t finishType, char* out, int size,
+                        const char* folder,
+                        void (*finish)(const char* expanded, char* out, int size)) {
   if (!gProgramHooks.pfnExpandNewFileName) return ExpandFileName(text, out, size);
   char expanded[4 * (kMaxPathChars + 1)];
+  SaveTarget target = {finishType, folder, finish};
   if (gProgramHooks.pfnExpandNewFileName(text, expanded, int(sizeof(expanded)), SaveTargetExists,
-                                         &finishType) == kTemplateNoFreeName)
+                                         &target) == kTemplateNoFreeName)
     return false;
   return TakeExpanded(text, expanded, out, size);
 }

@@ -38,7 +38,8 @@ bool HasImageExtension(const char* name) {
 // The file the image is sent as: the profile's name (".opt" added to the
 // record when it names no image type, so that the save picks the smaller
 // of JPEG and PNG), expanded once, in the temporary folder unless it is a
-// full path.
+// full path. A numbered name takes the next number where a file of that
+// name is there: an editor may have opened, and saved, an earlier one.
 OperationError SendFilePath(ProfileRecord* profile, char path[MAX_PATH]) {
   char* field = profile->szDSFname;
   const char* name = kDefaultSendName;
@@ -50,17 +51,17 @@ OperationError SendFilePath(ProfileRecord* profile, char path[MAX_PATH]) {
     }
     name = field;
   }
+  char folder[MAX_PATH];
+  const DWORD n = GetTempPathA(sizeof(folder), folder);
+  if (n == 0 || n >= sizeof(folder)) return kTempFileFailed;
   char expanded[MAX_PATH];
-  if (!ExpandFileName(name, expanded, sizeof(expanded))) return kTempFileFailed;
+  if (!ExpandSaveFileName(name, kNameAsItStands, expanded, sizeof(expanded), folder))
+    return kTempFileFailed;
   if (!PathIsRelativeA(expanded)) {
     snprintf(path, MAX_PATH, "%s", expanded);
     return 0;
   }
-  char folder[MAX_PATH];
-  const DWORD n = GetTempPathA(sizeof(folder), folder);
-  if (n == 0 || n >= sizeof(folder) ||
-      snprintf(path, MAX_PATH, "%s%s", folder, expanded) >= MAX_PATH)
-    return kTempFileFailed;
+  if (snprintf(path, MAX_PATH, "%s%s", folder, expanded) >= MAX_PATH) return kTempFileFailed;
   return 0;
 }
 

@@ -195,21 +195,26 @@ TEST_F(DragOutE2E, DroppedOnAProgramEscapedAndReleasedOverNothing) {
   EXPECT_TRUE(WaitFor([&] { return !FileExists(root_ + "\\tmp\\" + escaped); }, 10000)) << "Escape left the file";
   ASSERT_TRUE(Xdotool("mouseup 1"));
 
-  // Let go over the bare desktop: no program takes it, the file goes.
-  const std::string released = BeginDrag("shot_0002.");
+  // Let go over the bare desktop: no program takes it, the file goes. The
+  // next numbered name is taken by a file there already (a target may still
+  // read it): the drag takes the number after it and leaves that file alone.
+  WriteFileText(root_ + "\\tmp\\shot_0002.png", "kept");
+  const std::string released = BeginDrag("shot_0003.");
   ASSERT_FALSE(released.empty());
   ASSERT_NO_FATAL_FAILURE(DropAt(1700, 1000));
   EXPECT_TRUE(WaitFor([&] { return !FileExists(root_ + "\\tmp\\" + released); }, 10000))
       << "a drop on nothing left the file";
   EXPECT_EQ(1u, FilesStarting(root_ + "\\drops", "shot_").size()) << "the target got more";
+  EXPECT_EQ("kept", ReadFileText(root_ + "\\tmp\\shot_0002.png"));
 
-  // The running number advanced once a drag; the kept file goes at exit.
+  // The running number advanced once a drag and once for the taken name;
+  // the kept file goes at exit.
   PostMessageA(main_, WM_CLOSE, 0, 0);
   ASSERT_EQ(0, WaitExit(&app_, 10000));
   main_ = nullptr;
   EXPECT_FALSE(FileExists(root_ + "\\tmp\\" + made)) << "the program left its file at exit";
   ASSERT_TRUE(SerializeOptions(0));
-  EXPECT_EQ(3, gOptions.iPrtNumber);
+  EXPECT_EQ(4, gOptions.iPrtNumber);
 }
 
 }  // namespace

@@ -151,14 +151,20 @@ class SendToE2E : public ::testing::Test {
 };
 
 // The editor gets the file as one argument, spaces and all; without an
-// editor the file is still written and the box says what is missing.
+// editor the file is still written and the box says what is missing. A
+// numbered name that is there already is left alone: the next number.
 TEST_F(SendToE2E, EditorGetsTheFileAsOneArgument) {
   const std::string log = root_ + "\\editor.log";
   SetEnvironmentVariableA("BW_EDITOR_LOG", log.c_str());
   ProfileRecord edit = Send("Edit", "Image Editor", "C:\\with space\\shot.png");
   snprintf(edit.szDEEditor, sizeof edit.szDEEditor, "%s", kEditor);
+  ProfileRecord numbered = Send("Edit Numbered", "Image Editor", root_ + "\\pic_%N.png");
+  snprintf(numbered.szDEEditor, sizeof numbered.szDEEditor, "%s", kEditor);
   const std::string unsent = root_ + "\\no editor.png";
-  Store({edit, Send("No Editor", "Image Editor", unsent)});
+  Store({edit, numbered, Send("No Editor", "Image Editor", unsent)});
+  gOptions.iPrtNumber = 5;
+  ASSERT_TRUE(SerializeOptions(1));
+  WriteFileText(root_ + "\\pic_0005.png", "kept");
   Start();
   program_.Execute("Edit", [&] { return FileExists(log); });
   EXPECT_EQ("C:\\with space\\shot.png\n", ReadFileText(log));
@@ -169,7 +175,11 @@ TEST_F(SendToE2E, EditorGetsTheFileAsOneArgument) {
             program_.TakeBox());
   EXPECT_TRUE(FileExists(unsent));
   Keep(unsent);
-  program_.Quit(true);
+  DeleteFileA(log.c_str());
+  program_.Execute("Edit Numbered", [&] { return FileExists(log); });
+  EXPECT_EQ(root_ + "\\pic_0006.png\n", ReadFileText(log));
+  EXPECT_EQ("kept", ReadFileText(root_ + "\\pic_0005.png"));
+  program_.Quit();  // delivered: the image counts as unchanged
 }
 
 // "[FileNew]" only when the word processor lists fewer than two topics,
