@@ -26,12 +26,15 @@ bool EditDeviceEvent(HWND owner, StiEvent* binding) {
 }
 
 // Each binding's GUID is that of the first event found at start with its
-// source (ignoring case) and its name; a binding whose event is gone gets
-// none and binds nothing.
+// source (ignoring case) and its name. A binding whose event is not found
+// (its scanner unplugged at this start) keeps the GUID it had, so that it
+// binds again once the scanner is back; a free binding keeps none.
 void AssignEventGuids() {
   for (StiEvent& binding : gaStiEvent) {
-    memset(binding.guid, 0, sizeof binding.guid);
-    if (!binding.profile[0]) continue;
+    if (!binding.profile[0]) {
+      memset(binding.guid, 0, sizeof binding.guid);
+      continue;
+    }
     for (const StiEvent& found : gaStiDeviceEvents) {
       if (_stricmp(found.twainds, binding.twainds) == 0 &&
           strcmp(found.event, binding.event) == 0) {

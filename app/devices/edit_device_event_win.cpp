@@ -81,9 +81,9 @@ void InitDialog(HWND dialog, StiEvent* binding) {
   FillSources(dialog);
   ShowChoice(dialog, kSourceCombo, binding->twainds);
   FillEvents(dialog);
-  if (binding->event[0] && SendDlgItemMessageA(dialog, kEventCombo, CB_FINDSTRINGEXACT,
-                                               WPARAM(-1), LPARAM(binding->event)) != CB_ERR)
-    ShowChoice(dialog, kEventCombo, binding->event);
+  // The binding's own event, added when its source no longer offers it: OK
+  // without a change must not bind another event.
+  if (binding->event[0]) ShowChoice(dialog, kEventCombo, binding->event);
 }
 
 // The whole event name is kept: the bindings find the event's GUID by it.

@@ -14,7 +14,7 @@ namespace {
 
 // Bound means this device's event: a binding with a profile and the
 // event's GUID, made for this device's source. A free binding, or one whose
-// event was gone when it was stored, binds nothing.
+// event was never found when it was stored, binds nothing.
 bool IsBound(const std::string& source, const std::string& guid) {
   for (const StiEvent& binding : gaStiEvent) {
     if (!binding.profile[0] || !binding.guid[0]) continue;

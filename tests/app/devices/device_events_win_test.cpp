@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -177,6 +178,19 @@ TEST_F(DeviceEvents, Dialog2012OffersTheDevicesAndKeepsTheWholeEventName) {
         PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
       }));
   EXPECT_EQ(0, memcmp(&before, &bound, sizeof bound));
+
+  // An event its source no longer offers is shown as it is, not replaced by
+  // the source's first one, and OK keeps it.
+  StiEvent gone = Binding("Fake Scanner B", "Gone Button", "Screen");
+  EXPECT_TRUE(WithWindow<bool>(
+      "Edit Profile Event", [&] { return gStillImageSeam.pfnEditDeviceEvent(nullptr, &gone); },
+      [&](HWND dialog) {
+        EXPECT_EQ((std::vector<std::string>{"Copy Button", "Scan Button", "Gone Button"}),
+                  Items(dialog, kEventCombo));
+        EXPECT_EQ("Gone Button", Chosen(dialog, kEventCombo));
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+      }));
+  EXPECT_EQ("Fake Scanner B|Gone Button|", Row(gone));
 }
 
 TEST_F(DeviceEvents, StoreRegistersTheBoundEventAloneAndExportsTheTable) {
@@ -203,6 +217,24 @@ TEST_F(DeviceEvents, StoreRegistersTheBoundEventAloneAndExportsTheTable) {
                                         nullptr, setupPath, &size));
   EXPECT_STREQ(folder, setupPath);
   // The section was saved with the GUID the store found.
+  InitStiEvents(gaStiEvent);
+  ASSERT_TRUE(SerializeStiEvents(0));
+  EXPECT_EQ(std::string("Fake Scanner B|Scan Button|") + kStiScanGuid, Row(gaStiEvent[0]));
+
+  // Stored again while the scanner was unplugged at start (none of its
+  // events read), the binding keeps its GUID and stays registered.
+  const std::vector<StiEvent> devices(gaStiDeviceEvents, gaStiDeviceEvents + kStiEventCount);
+  const std::vector<std::string> keys(gaStiDeviceEventKeys, gaStiDeviceEventKeys + kStiEventCount);
+  for (int i = 0; i < kStiEventCount; ++i) {
+    if (strcmp(gaStiDeviceEvents[i].twainds, "Fake Scanner B") != 0) continue;
+    gaStiDeviceEvents[i] = StiEvent{};
+    gaStiDeviceEventKeys[i].clear();
+  }
+  const bool unplugged = gStillImageSeam.pfnStoreDeviceEvents(nullptr);
+  std::copy(devices.begin(), devices.end(), gaStiDeviceEvents);
+  std::copy(keys.begin(), keys.end(), gaStiDeviceEventKeys);
+  EXPECT_TRUE(unplugged);
+  EXPECT_EQ("OtherApp,Brightwarden", LaunchValue("0000", "ScanButton", true));
   InitStiEvents(gaStiEvent);
   ASSERT_TRUE(SerializeStiEvents(0));
   EXPECT_EQ(std::string("Fake Scanner B|Scan Button|") + kStiScanGuid, Row(gaStiEvent[0]));
