@@ -1,11 +1,13 @@
 // The record lookup over any registry bytes: a device name and a GUID from
 // the input's head, the rest as the stored table. A found record lies in the
 // table, binds a profile of at most 32 characters, and its source and GUID
-// are those asked for; and a record made from the same texts is found again.
+// are those asked for (the source whole, or cut to the start of a longer
+// name); and a record made from the same texts is found again.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <strings.h>
 
 #include "monitor/sti_event_record.h"
 
@@ -39,7 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     StiEventRecord record;
     memcpy(&record, data + size_t(found) * sizeof record, sizeof record);
     const std::string stored(record.szGuid, strnlen(record.szGuid, sizeof record.szGuid));
-    if (stored.size() != guid.size() || CompareIgnoreCasePrefix(stored.c_str(), guid.c_str()) != 0)
+    if (stored.size() != guid.size() || strcasecmp(stored.c_str(), guid.c_str()) != 0)
+      __builtin_trap();
+    // The whole device name, or the start of a longer one cut to 33 or more.
+    const std::string source(record.szTwainDS, strnlen(record.szTwainDS, sizeof record.szTwainDS));
+    const bool whole = source.size() == device.size();
+    const bool cut = source.size() >= kStiCutSourceChars && source.size() < device.size();
+    if ((!whole && !cut) || strncasecmp(source.c_str(), device.c_str(), source.size()) != 0)
       __builtin_trap();
   }
 

@@ -161,6 +161,7 @@ TEST_F(MonitorE2E, RelaysOnlyAWholeBindingFromSoundValues) {
     DWORD type;
     std::string setupPath;
     const char* logged;
+    const char* device = "0000";
   } rows[] = {
       {"a match", Table(kBinding), REG_BINARY, "C:\\Prog", kRelayed},
       {"a folder with its slash", Table(kBinding), REG_BINARY, "C:\\Prog\\", kRelayed},
@@ -168,6 +169,9 @@ TEST_F(MonitorE2E, RelaysOnlyAWholeBindingFromSoundValues) {
       {"a zeroed table", Table({}), REG_BINARY, "C:\\Prog", ""},
       {"another device's shorter name",
        Table(Record("Fake Scanner", kStiScanGuid, "My Scan Profile")), REG_BINARY, "C:\\Prog", ""},
+      {"a longer device's name as Brightwarden cut it",
+       Table(Record(std::string(kStiLongSource, 33), kStiScanGuid, "My Scan Profile")), REG_BINARY,
+       "C:\\Prog", kRelayed, "0002"},
       {"100 bytes", Table(kBinding, 100), REG_BINARY, "C:\\Prog", ""},
       {"10,000 bytes", Table(kBinding, 10000), REG_BINARY, "C:\\Prog", ""},
       {"a string", Table(kBinding), REG_SZ, "C:\\Prog", ""},
@@ -182,7 +186,7 @@ TEST_F(MonitorE2E, RelaysOnlyAWholeBindingFromSoundValues) {
     DeleteFileA(TestOutputPath("standin.log").c_str());
     RegDeleteTreeA(HKEY_CURRENT_USER, kUserKey);
     if (!row.table.empty()) SetUserValues(row.table, row.type, row.setupPath.c_str());
-    EXPECT_EQ(0, RunToEnd(TestsVigilbox(), EventArguments("0000")));
+    EXPECT_EQ(0, RunToEnd(TestsVigilbox(), EventArguments(row.device)));
     EXPECT_EQ(row.logged, StandInLog());
   }
   // Started for an event, a refused registration shows nothing and relays.
