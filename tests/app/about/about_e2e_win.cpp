@@ -351,11 +351,21 @@ TEST_F(AboutE2E, DatedCopiesFollowTheInterval) {
                   std::to_string(secondsAgo) + " 14 30");
   };
   // A minute short of the interval: the start and the exit leave all as it
-  // was (an archive would have been waited for at exit).
+  // was (an archive would have been waited for at exit). The daily checks
+  // run after the first paint; the start's trace, written once its last
+  // idle step is done, shows that they ran before the program is quit.
   ASSERT_TRUE(writeRecord(14 * kDay - 60));
   const std::string stored = ReadFileText(record);
   const std::vector<std::string> seeded = ListFiles(archive_);
+  const std::string trace = root_ + "\\start-trace.txt";
+  SetEnvironmentVariableA("BW_START_TRACE", trace.c_str());
   Start();
+  SetEnvironmentVariableA("BW_START_TRACE", nullptr);
+  const auto dailyChecksRan = [&] {
+    return ReadFileText(trace).find("\ndaily-jobs ") != std::string::npos;
+  };
+  EXPECT_TRUE(WaitFor(dailyChecksRan, 20000)) << "the daily checks did not run: "
+                                              << ReadFileText(trace);
   Quit();
   EXPECT_EQ(seeded, ListFiles(archive_));
   EXPECT_EQ(stored, ReadFileText(record));
