@@ -131,13 +131,31 @@ void ShowChanges(const CImage& image) {
   PaintImageViewArea(ImageRectToViewRect(gImageView.frame, area));
 }
 
+// True when a millisecond has passed since the last look into the queue.
+// A look is a round trip to the server (one that finds nothing also sends
+// the window's pixels to the display), which costs more than drawing a
+// short line; moves that come faster than this are cheap to draw, and any
+// backlog goes at the next look.
+bool TimeToLookForMoves() {
+  static LARGE_INTEGER frequency = {};
+  static LONGLONG lastLook = 0;
+  if (!frequency.QuadPart && !QueryPerformanceFrequency(&frequency)) return true;
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  if (now.QuadPart - lastLook < frequency.QuadPart / 1000) return false;
+  lastLook = now.QuadPart;
+  return true;
+}
+
 void OnMouseMove(HWND window, WPARAM wParam, LPARAM lParam) {
   // Moves queued behind this one: only the newest counts, so that a slow
   // stroke catches up with the cursor and ends where it rests.
   MSG queued;
-  while (PeekMessageA(&queued, window, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE)) {
-    wParam = queued.wParam;
-    lParam = queued.lParam;
+  if (TimeToLookForMoves()) {
+    while (PeekMessageA(&queued, window, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE)) {
+      wParam = queued.wParam;
+      lParam = queued.lParam;
+    }
   }
   ForwardToMain(window, wParam, lParam);
   const bool ctrl = (wParam & MK_CONTROL) != 0;
