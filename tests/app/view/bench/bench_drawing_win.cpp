@@ -3,7 +3,9 @@
 // (BitBlt), draw the new line (LineTo) into a DIB section and show the
 // changed rectangle (StretchDIBits). 24-bit images of 6000 x 4000 and
 // 600 x 400 at 100 %, lines of 10 and 2000 pixels with a pen of 3. Medians
-// of rounds; the ratio is the tool's time per move over the floor's.
+// of rounds; the tool and the floor take turns, and the ratio is the median
+// of each round's tool time per move over the floor's, so that the
+// machine's load weighs on both alike.
 #include <windows.h>
 
 #include <algorithm>
@@ -50,7 +52,8 @@ double TimeTool(HWND draw, POINT anchor, int length) {
 }
 
 // The floor: a DIB section of the image and its copy, the window that
-// shows it at 100 % with the same placement as the view.
+// shows it at 100 % with the same placement as the view (over the view,
+// so shown only while the floor is timed).
 struct Floor {
   HWND window = nullptr;
   HDC image = nullptr, backup = nullptr;
@@ -81,7 +84,7 @@ Floor MakeFloor(HWND view, const CImage& source) {
   GetClientRect(view, &client);
   POINT at{0, 0};
   ClientToScreen(view, &at);
-  f.window = CreateWindowExA(WS_EX_TOPMOST, wc.lpszClassName, "", WS_POPUP | WS_VISIBLE, at.x, at.y,
+  f.window = CreateWindowExA(WS_EX_TOPMOST, wc.lpszClassName, "", WS_POPUP, at.x, at.y,
                              client.right, client.bottom, nullptr, nullptr, wc.hInstance, nullptr);
   f.image = CreateCompatibleDC(nullptr);
   f.backup = CreateCompatibleDC(nullptr);
@@ -144,6 +147,23 @@ double TimeFloor(Floor* f, POINT anchor, int length) {
   return (Now() - start) / kMoves;
 }
 
+// Messages left by a round (the view exposed again when the floor hides)
+// are handled outside any time.
+void Drain() {
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+}
+
+// One floor round with its window shown over the view.
+double TimeFloorShown(Floor* f, POINT anchor, int length) {
+  ShowWindow(f->window, SW_SHOWNA);
+  Drain();
+  const double perMove = TimeFloor(f, anchor, length);
+  ShowWindow(f->window, SW_HIDE);
+  Drain();
+  return perMove;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -159,7 +179,7 @@ int main(int argc, char** argv) {
   struct Case {
     int w, h, length;
   };
-  double perMove[2][2] = {};
+  double perMove[2][2] = {}, floorPerMove[2][2] = {};
   const Case cases[] = {{6000, 4000, 10}, {600, 400, 10}, {6000, 4000, 2000}, {600, 400, 2000}};
   for (const Case& c : cases) {
     ClearHistory();
@@ -173,21 +193,28 @@ int main(int argc, char** argv) {
     const ViewFrame& v = gImageView.frame;
     const POINT anchor = {std::max<LONG>(v.rcDest.left + 40, (v.rcDest.left + v.rcDest.right) / 2 - c.length / 2),
                           (v.rcDest.top + v.rcDest.bottom) / 2 - 20};
-    std::vector<double> tool, floor;
-    TimeTool(draw, anchor, c.length);
-    for (int r = 0; r < rounds; ++r) tool.push_back(TimeTool(draw, anchor, c.length));
+    std::vector<double> tool, floor, ratio;
     Floor f = MakeFloor(GetImageViewWindow(), *image);
-    TimeFloor(&f, anchor, c.length);
-    for (int r = 0; r < rounds; ++r) floor.push_back(TimeFloor(&f, anchor, c.length));
+    TimeTool(draw, anchor, c.length);
+    TimeFloorShown(&f, anchor, c.length);
+    for (int r = 0; r < rounds; ++r) {
+      tool.push_back(TimeTool(draw, anchor, c.length));
+      floor.push_back(TimeFloorShown(&f, anchor, c.length));
+      ratio.push_back(floor.back() > 0 ? tool.back() / floor.back() : 0.0);
+    }
     FreeFloor(&f);
     const double t = Median(tool), b = Median(floor);
     perMove[c.length > 10][c.w < 1000] = t;
+    floorPerMove[c.length > 10][c.w < 1000] = b;
     printf("%5dx%-5d line %4d px %12.0f %12.0f %7.2f\n", c.w, c.h, c.length, 1000.0 / t, 1000.0 / b,
-           b > 0 ? t / b : 0.0);
+           Median(ratio));
   }
+  // A 2000 pixel line is cut to the small image's width: the floor's own
+  // ratio shows how much less there is to draw there.
   for (int l = 0; l < 2; ++l)
-    printf("tool per move, 6000x4000 over 600x400, %4d px lines: %.2f\n", l ? 2000 : 10,
-           perMove[l][1] > 0 ? perMove[l][0] / perMove[l][1] : 0.0);
+    printf("per move, 6000x4000 over 600x400, %4d px lines: tool %.2f, floor %.2f\n",
+           l ? 2000 : 10, perMove[l][1] > 0 ? perMove[l][0] / perMove[l][1] : 0.0,
+           floorPerMove[l][1] > 0 ? floorPerMove[l][0] / floorPerMove[l][1] : 0.0);
   ShowDrawWindow(false);
   DestroyImageViewWindows();
   DestroyWindow(main);
