@@ -404,9 +404,7 @@ bool RunProgramCommand(HWND window, uint16_t id, int variant, LPARAM lParam) {
     case kCmdRunScript: RunScript(); return true;
     case kCmdClipboardText: OpenClipboardTextFile(); return true;
     case kCmdOptions:
-      if (gProfileDialogsSeam.pfnShowProgramOptions &&
-          gProfileDialogsSeam.pfnShowProgramOptions(-1))
-        SaveSettingsAndTell();
+      if (gProfileDialogsSeam.pfnShowProgramOptions) gProfileDialogsSeam.pfnShowProgramOptions(-1);
       return true;
     case kCmdToggleDrawBar: ToggleDrawBar(); return true;
     case kCmdScrollLeft: case kCmdScrollRight: case kCmdScrollUp: case kCmdScrollDown:

@@ -7,8 +7,8 @@ struct ProfileRecord;
 struct ProfileDialogsSeam {
   // The profile organiser; false when it was cancelled.
   bool (*pfnOrganizeProfiles)();
-  // The program options at page (-1: the page shown last); false when
-  // cancelled.
+  // The program options at page (-1: the page shown last); after OK the
+  // settings are saved. False when cancelled.
   bool (*pfnShowProgramOptions)(int page);
   // The profile options over the record; false when cancelled.
   bool (*pfnEditProfile)(ProfileRecord* profile);

@@ -7,6 +7,7 @@
 #include "app/mainwindow/drag_out_seam.h"
 #include "app/mainwindow/drawing_tools_seam.h"
 #include "app/mainwindow/image_dialogs_seam.h"
+#include "app/mainwindow/main_window_shared_win.h"
 #include "app/mainwindow/printing_seam.h"
 #include "app/mainwindow/profile_dialogs_seam.h"
 #include "app/mainwindow/scanning_seam.h"
@@ -28,14 +29,24 @@ ImageDialogsSeam gImageDialogsSeam = {AdjustColorsCommandDialog, ConfirmReplaceC
 PrintingSeam gPrintingSeam = {ShowPrintOptions, nullptr, nullptr, nullptr};
 namespace {
 
-// The organiser edits and makes profiles in the profile options.
+// The organiser edits and makes profiles in the profile options; its tree
+// keeps their names unique.
 bool OrganizeProfiles() {
-  return ShowProfileOrganizer({EditProfileOptions, CreateProfileOptions}) == IDOK;
+  return ShowProfileOrganizer({EditOrganizedProfile, CreateOrganizedProfile}) == IDOK;
+}
+
+// Every road to the program options (View > Options, and the failed save,
+// print, scan or send that open them at their page) keeps what OK accepted
+// on disk at once, not only at exit, and tells of a file not written.
+bool ShowAndSaveProgramOptions(int page) {
+  if (!ShowProgramOptions(page)) return false;
+  SaveSettingsAndTell();
+  return true;
 }
 
 }  // namespace
 
-ProfileDialogsSeam gProfileDialogsSeam = {OrganizeProfiles, ShowProgramOptions,
+ProfileDialogsSeam gProfileDialogsSeam = {OrganizeProfiles, ShowAndSaveProgramOptions,
                                           EditProfileOptions, CreateProfileOptions, nullptr};
 ScanningSeam gScanningSeam = {TwainInit, TwainShutdown, FillTwainSourceList, ShowTwainSourceOptions,
                                TakeScannedPage};

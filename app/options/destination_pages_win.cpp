@@ -551,12 +551,14 @@ void LoadGeneral(HWND page) {
 
 // A name is the profile's key in the store: not empty, not the name that
 // stands for the current profile, and no other stored profile's (ignoring
-// case); a profile under edit keeps its own.
+// case); a profile under edit keeps its own. The organiser compares with
+// its tree itself, which may differ from the store until its OK.
 bool NameAllowed(HWND page, const char* name) {
   if (!name[0]) return false;
   const char* active = gStringTable.GetText(kMiscTexts, kActiveProfileVariant);
   if (_stricmp(name, active ? active : "(Active profile)") == 0) return false;
   const OptionsEdit* edit = GetOptionsPageState(page)->edit;
+  if (edit->namesKeptByCaller) return true;
   if (!edit->newProfile && _stricmp(name, edit->szOriginalName) == 0) return true;
   bool taken = false;
   ForEachStoredName([&](const char* stored) { taken = taken || _stricmp(stored, name) == 0; });

@@ -251,9 +251,10 @@ void InitTreeControls() {
 }
 
 // The dialog over copies of both records; newProfile: the name must be no
-// stored profile's (a profile under edit may keep its own).
+// stored profile's (a profile under edit may keep its own); namesKeptByCaller:
+// the store is not asked at all.
 INT_PTR RunOptionsDialog(OptionsPageSet set, ProfileRecord* profile, OptionsRecord* options,
-                         int dialogId, bool newProfile) {
+                         int dialogId, bool newProfile, bool namesKeptByCaller = false) {
   InitTreeControls();
   RegisterHotkeys(0, 0);
   // Two records and the page states: on the heap, not the stack.
@@ -264,7 +265,7 @@ INT_PTR RunOptionsDialog(OptionsPageSet set, ProfileRecord* profile, OptionsReco
   run->wizard = dialogId == kOptionsWizard;
   run->profile = *profile;
   run->options = *options;
-  run->edit = {&run->profile, &run->options, set, newProfile, {}, nullptr};
+  run->edit = {&run->profile, &run->options, set, newProfile, {}, nullptr, namesKeptByCaller};
   snprintf(run->edit.szOriginalName, sizeof(run->edit.szOriginalName), "%s", profile->szName);
   run->current = -1;
   // Steps of a profile from an older or imported file may lack a group
@@ -280,6 +281,12 @@ INT_PTR RunOptionsDialog(OptionsPageSet set, ProfileRecord* profile, OptionsReco
   return result;
 }
 
+bool RunProfileOptions(ProfileRecord* profile, bool edit, bool namesKeptByCaller) {
+  if (!edit) gRememberedPage[kProfilePageSet] = 0;
+  return RunOptionsDialog(kProfilePageSet, profile, &gOptions,
+                          edit ? kOptionsDialog : kOptionsWizard, !edit, namesKeptByCaller) == IDOK;
+}
+
 }  // namespace
 
 INT_PTR ShowOptionsDialog(OptionsPageSet set, ProfileRecord* profile, OptionsRecord* options,
@@ -288,14 +295,18 @@ INT_PTR ShowOptionsDialog(OptionsPageSet set, ProfileRecord* profile, OptionsRec
 }
 
 bool ShowProfileOptions(ProfileRecord* profile, int mode) {
-  if (mode != 1) gRememberedPage[kProfilePageSet] = 0;
-  return RunOptionsDialog(kProfilePageSet, profile, &gOptions,
-                          mode == 1 ? kOptionsDialog : kOptionsWizard, mode != 1) == IDOK;
+  return RunProfileOptions(profile, mode == 1, false);
 }
 
 bool EditProfileOptions(ProfileRecord* profile) { return ShowProfileOptions(profile, 1); }
 
 bool CreateProfileOptions(ProfileRecord* profile) { return ShowProfileOptions(profile, 0); }
+
+bool EditOrganizedProfile(ProfileRecord* profile) { return RunProfileOptions(profile, true, true); }
+
+bool CreateOrganizedProfile(ProfileRecord* profile) {
+  return RunProfileOptions(profile, false, true);
+}
 
 bool ShowProgramOptions(int page) {
   if (page >= 0) SetOptionsPage(kProgramPageSet, page);

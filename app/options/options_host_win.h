@@ -27,6 +27,11 @@ bool ShowProfileOptions(ProfileRecord* profile, int mode);
 // stored profile, and a new one in the wizard.
 bool EditProfileOptions(ProfileRecord* profile);
 bool CreateProfileOptions(ProfileRecord* profile);
+// The same for the profile organiser, whose tree (with renames and
+// deletions not stored yet) keeps the names unique: the name page refuses
+// only an empty name and the current profile's stand-in.
+bool EditOrganizedProfile(ProfileRecord* profile);
+bool CreateOrganizedProfile(ProfileRecord* profile);
 // The program options (the system profile with gOptions) at a page of the
 // set, or at the page shown last for -1; true on OK. After OK with the
 // start with Windows chosen, the Startup shortcut is made when missing.

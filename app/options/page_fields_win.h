@@ -27,6 +27,7 @@ struct OptionsEdit {
   bool newProfile;          // the name may be no stored profile's at all
   char szOriginalName[32];  // else the profile's own stored name stays allowed
   HWND host;                // the options dialog
+  bool namesKeptByCaller;   // the caller's own list keeps names unique, not the store
 };
 
 // One page of a dialog (its creation parameter, then its DWLP_USER).

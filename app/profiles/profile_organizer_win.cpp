@@ -60,11 +60,13 @@ void BuildImages(ProfileTreeState* state) {
 }
 
 // A profile after the selected item, under the same parent (at the end
-// without a selection), with a name no other profile has.
+// without a selection), with a name no other profile has; a record without
+// a name is no profile.
 HTREEITEM InsertAfterSelection(ProfileTreeState* state, const ProfileRecord& record) {
   HWND tree = state->tree;
   HTREEITEM selected = TreeView_GetSelection(tree);
-  const std::string name = UniqueProfileName(record.szName, ProfileNamesExcept(tree, nullptr));
+  const std::string name = FreeProfileName(tree, nullptr, record.szName);
+  if (name.empty()) return nullptr;
   HTREEITEM item = InsertProfileItem(tree, selected ? TreeView_GetParent(tree, selected) : nullptr,
                                      selected, record, name.c_str());
   if (item) TreeView_SelectItem(tree, item);
@@ -77,7 +79,9 @@ void OnEdit(ProfileTreeState* state) {
   ProfileRecord* record = ItemRecord(tree, item);
   if (!record || !state->dialogs.pfnEditProfile) return;
   if (!state->dialogs.pfnEditProfile(record)) return;
-  const std::string name = UniqueProfileName(record->szName, ProfileNamesExcept(tree, item));
+  std::string name = FreeProfileName(tree, item, record->szName);
+  if (name.empty()) name = ItemText(tree, item);  // a profile keeps a name
+  memset(record->szName, 0, sizeof record->szName);
   snprintf(record->szName, sizeof record->szName, "%s", name.c_str());
   TVITEMA data = {};
   data.mask = TVIF_TEXT | TVIF_HANDLE;
@@ -139,14 +143,19 @@ void OnExport(ProfileTreeState* state) {
   if (result != 0) ReportOperationErrorOver(state->dialog, result);
 }
 
-// A label edit ends: an empty name, the current profile's stand-in or
-// another profile's name is refused and the old name stays.
+// A label edit ends: a name the rule would have to change (empty, the
+// current profile's stand-in, another profile's) is refused and the old
+// name stays. The box takes the focus from the label edit, which may end
+// the same edit once more while it is open: that end refuses quietly.
 BOOL OnEndLabelEdit(ProfileTreeState* state, const NMTVDISPINFOA* info) {
   if (!info->item.pszText) return FALSE;  // given up
+  if (state->refusalShown) return FALSE;
   const char* name = info->item.pszText;
-  if (!IsRenameAllowed(name, ActiveProfileName(),
-                       ProfileNamesExcept(state->tree, info->item.hItem))) {
+  if (FreeProfileName(state->tree, info->item.hItem, name) != name) {
+    state->nameRefused = true;
+    state->refusalShown = true;
     ShowBox(state->dialog, kNameRefusedText, kBoxError);
+    state->refusalShown = false;
     return FALSE;
   }
   ProfileRecord* record = ItemRecord(state->tree, info->item.hItem);
@@ -197,12 +206,17 @@ void OnInit(HWND dialog, ProfileTreeState* state) {
   SetFocus(state->tree);
 }
 
-// OK and Cancel end a label edit first (Cancel drops it); only then do they
-// close the dialog. OK stores the tree and stays when that fails.
+// OK and Cancel end a label edit first. Cancel drops the edit and stays;
+// OK keeps or refuses the name and, once it was kept, goes on to store and
+// close. Return typed into the label edit (which arrives here as OK where
+// the edit leaves the key to the dialog) only ends the rename. OK stores
+// the tree and stays when that fails.
 void OnClose(ProfileTreeState* state, int id) {
-  if (TreeView_GetEditControl(state->tree)) {
+  if (HWND edit = TreeView_GetEditControl(state->tree)) {
+    const bool typedInEdit = GetFocus() == edit;
+    state->nameRefused = false;
     TreeView_EndEditLabelNow(state->tree, id == IDCANCEL);
-    return;
+    if (id == IDCANCEL || typedInEdit || state->nameRefused) return;
   }
   if (id == IDOK && SaveProfileTree(state) != 0) {
     ShowBox(state->dialog, kNotSavedText, kBoxError);

@@ -54,21 +54,22 @@ bool IsProfileNameTaken(const char* name, const std::vector<std::string>& names)
   return false;
 }
 
-bool IsRenameAllowed(const char* name, const char* activeName,
-                     const std::vector<std::string>& names) {
+bool IsProfileNameFree(const char* name, const char* activeName,
+                       const std::vector<std::string>& names) {
   if (!name || !*name) return false;
   if (activeName && SameIgnoringCase(name, activeName)) return false;
   return !IsProfileNameTaken(name, names);
 }
 
-std::string UniqueProfileName(const char* wanted, const std::vector<std::string>& names) {
+std::string UniqueProfileName(const char* wanted, const char* activeName,
+                              const std::vector<std::string>& names) {
   std::string base(wanted ? wanted : "", strnlen(wanted ? wanted : "", kMostNameChars));
-  if (!IsProfileNameTaken(base.c_str(), names)) return base;
+  if (base.empty() || IsProfileNameFree(base.c_str(), activeName, names)) return base;
   for (int n = 2;; ++n) {
     char suffix[16];
     snprintf(suffix, sizeof suffix, " (%d)", n);
     const size_t keep = kMostNameChars - strlen(suffix);
     const std::string name = base.substr(0, keep) + suffix;
-    if (!IsProfileNameTaken(name.c_str(), names)) return name;
+    if (IsProfileNameFree(name.c_str(), activeName, names)) return name;
   }
 }

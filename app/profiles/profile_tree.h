@@ -23,10 +23,12 @@ ProfileDropMode DropModeAt(int y, int itemTop, int itemHeight);
 // Profile names are unique without regard to case. `names` are the others'
 // names (the profile's own left out).
 bool IsProfileNameTaken(const char* name, const std::vector<std::string>& names);
-// What a rename may set: not empty, not the current profile's stand-in
-// name, no other profile's.
-bool IsRenameAllowed(const char* name, const char* activeName,
-                     const std::vector<std::string>& names);
+// The one rule for a profile's name: not empty, not the current profile's
+// stand-in name, no other profile's.
+bool IsProfileNameFree(const char* name, const char* activeName,
+                       const std::vector<std::string>& names);
 // `wanted` when it is free, else "wanted (2)", "wanted (3)" ... with the
-// name cut so that the whole stays within 31 characters.
-std::string UniqueProfileName(const char* wanted, const std::vector<std::string>& names);
+// name cut so that the whole stays within 31 characters; "" for an empty
+// name, which no number makes a name.
+std::string UniqueProfileName(const char* wanted, const char* activeName,
+                              const std::vector<std::string>& names);

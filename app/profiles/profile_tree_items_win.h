@@ -25,6 +25,8 @@ struct ProfileTreeState {
   ProfileDropMode mode = kDropOnto;
   HWND dragImage = nullptr;
   HWND indicator = nullptr;
+  bool nameRefused = false;   // the last label edit's name was refused
+  bool refusalShown = false;  // the refusal's box is open
 };
 
 ProfileRecord* ItemRecord(HWND tree, HTREEITEM item);
@@ -34,6 +36,10 @@ HTREEITEM InsertProfileItem(HWND tree, HTREEITEM parent, HTREEITEM after,
                             const ProfileRecord& record, const char* name);
 // Every item's name but `except`'s, for the uniqueness of names.
 std::vector<std::string> ProfileNamesExcept(HWND tree, HTREEITEM except);
+// The name a profile of the tree gets for `wanted`, by the one rule for
+// every way a name comes in (`except` is the profile itself, or null for a
+// new one): `wanted` when it is free, else numbered; "" for an empty name.
+std::string FreeProfileName(HWND tree, HTREEITEM except, const char* wanted);
 // Whether `item` is `root` or lies below it.
 bool IsInSubtree(HWND tree, HTREEITEM item, HTREEITEM root);
 // Deletes the item with its subtree; a current profile inside it passes

@@ -67,6 +67,10 @@ std::vector<std::string> ProfileNamesExcept(HWND tree, HTREEITEM except) {
   return names;
 }
 
+std::string FreeProfileName(HWND tree, HTREEITEM except, const char* wanted) {
+  return UniqueProfileName(wanted, ActiveProfileName(), ProfileNamesExcept(tree, except));
+}
+
 bool IsInSubtree(HWND tree, HTREEITEM item, HTREEITEM root) {
   for (; item; item = TreeView_GetParent(tree, item))
     if (item == root) return true;

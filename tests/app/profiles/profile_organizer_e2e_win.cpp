@@ -386,6 +386,7 @@ TEST_F(OrganizerE2E, ImportsTakeWholeRecordsCancelKeepsAllAndAHeldFileKeepsTheDi
   ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 10000)) << "OK did not close";
   Expect("Profile0", "szName", "A");
   Expect("Profile1", "szName", "B");
+  Expect("Profile1", "iLevel", "2");  // still A's child
   Note("hostile.txt", data_ + "\\Profile2.kzc");
   Note("absent.txt", data_ + "\\Profile3.kzc");
   Note("current.txt", data_ + "\\CurrentProfile.kzc", "0");

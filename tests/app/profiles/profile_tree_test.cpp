@@ -37,18 +37,23 @@ TEST(ProfileTree, TheLowerFortyPercentDropsAfterTheItem) {
 TEST(ProfileTree, NamesStayUniqueIgnoringCase) {
   const std::vector<std::string> names = {"A", "a (2)", "Screen",
                                           "Thirty-one characters exactly!!"};
-  EXPECT_EQ("B", UniqueProfileName("B", names));
-  EXPECT_EQ("A (3)", UniqueProfileName("A", names));
-  EXPECT_EQ("screen (2)", UniqueProfileName("screen", names));
-  const std::string cut = UniqueProfileName("Thirty-one characters exactly!!", names);
-  EXPECT_EQ("Thirty-one characters exact (2)", cut);
-  EXPECT_EQ(31u, cut.size());
-
   const char kActive[] = "(Active profile)";
-  EXPECT_TRUE(IsRenameAllowed("Delta", kActive, names));
-  EXPECT_FALSE(IsRenameAllowed("", kActive, names));
-  EXPECT_FALSE(IsRenameAllowed("(active PROFILE)", kActive, names));
-  EXPECT_FALSE(IsRenameAllowed("SCREEN", kActive, names));
+  const struct {
+    const char* wanted;
+    bool free;
+    const char* unique;
+  } cases[] = {
+      {"B", true, "B"},
+      {"A", false, "A (3)"},
+      {"screen", false, "screen (2)"},
+      {"Thirty-one characters exactly!!", false, "Thirty-one characters exact (2)"},
+      {"(active PROFILE)", false, "(active PROFILE) (2)"},  // the current profile's stand-in
+      {"", false, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.free, IsProfileNameFree(c.wanted, kActive, names)) << c.wanted;
+    EXPECT_EQ(c.unique, UniqueProfileName(c.wanted, kActive, names)) << c.wanted;
+  }
 }
 
 }  // namespace
