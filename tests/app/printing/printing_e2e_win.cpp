@@ -192,8 +192,8 @@ TEST_F(PrintingE2E, DraggedSelectionPrintsThroughTheSystemProfile) {
   ASSERT_TRUE(WaitFor([&] { return Painted(disabled = ButtonPixels(program_.Main(), kPrintButton)); }, 5000))
       << "no Print button";
   program_.Execute("Open", [&] { return GetWindowTextLengthA(program_.Main()) > int(sizeof("Brightwarden")); });
-  // With an image, Print waits only for the printer list, which ends on its
-  // own thread: nothing else happens before the button changes.
+  // Print needs the image and the printer list (the list's own thread
+  // enabling it is shown by PrinterList.PrintTurnsEnabledWhenTheListThreadEnds).
   ASSERT_TRUE(WaitFor([&] { return ButtonPixels(program_.Main(), kPrintButton) != disabled; }, 10000))
       << "Print stayed disabled";
   ASSERT_TRUE(RunXdotoolFocused(program_.Main(), ""));
