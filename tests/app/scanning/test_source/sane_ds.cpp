@@ -2,8 +2,8 @@
 // C:\windows\twain_64: it answers "Fake Scanner A" and "Fake Scanner B",
 // never opens a window and delivers patterned pages by native transfer.
 // "sane.cfg" beside it (read at MSG_OPENDS and each identity request), one
-// "key values" a line, sets what it does; every triplet that matters is
-// appended to "sane.log" beside it.
+// "key values" a line, sets what it does; every triplet is appended to
+// "sane.log" beside it with its values.
 //   pages N; size W H (320 240; colour after pixel type 2 was set)
 //   brightness range MIN MAX | one V | enum COUNT INDEX (range -1000 1000)
 //   cancel K / fail K CODE: TWRC_CANCEL / TWRC_FAILURE with CODE on page K
@@ -233,9 +233,20 @@ TW_UINT16 Control(TW_UINT16 dat, TW_UINT16 msg, TW_MEMREF data) {
     Log("%s %d", msg == MSG_RESET ? "MSG_RESET" : "MSG_ENDXFER", gPending);
     return TWRC_SUCCESS;
   }
-  if (dat == DAT_STATUS) static_cast<TW_STATUS*>(data)->ConditionCode = gCondition;
-  if (dat == DAT_EVENT) static_cast<TW_EVENT*>(data)->TWMessage = MSG_NULL;
-  return dat == DAT_EVENT ? TWRC_NOTDSEVENT : TWRC_SUCCESS;
+  if (dat == DAT_STATUS) {
+    static_cast<TW_STATUS*>(data)->ConditionCode = gCondition;
+    Log("DAT_STATUS condition %u", gCondition);
+    return TWRC_SUCCESS;
+  }
+  if (dat == DAT_EVENT) {
+    TW_EVENT* event = static_cast<TW_EVENT*>(data);
+    const MSG* message = static_cast<const MSG*>(event->pEvent);
+    Log("DAT_EVENT message 0x%04X", message ? message->message : 0);
+    event->TWMessage = MSG_NULL;
+    return TWRC_NOTDSEVENT;
+  }
+  Log("DG_CONTROL DAT 0x%04X MSG 0x%04X", dat, msg);
+  return TWRC_SUCCESS;
 }
 
 TW_UINT16 Image(TW_UINT16 dat, TW_MEMREF data) {
@@ -243,6 +254,7 @@ TW_UINT16 Image(TW_UINT16 dat, TW_MEMREF data) {
     TW_IMAGEINFO* info = static_cast<TW_IMAGEINFO*>(data);
     *info = TW_IMAGEINFO{};
     info->XResolution = info->YResolution = TW_FIX32{TW_INT16(gDpi), 0};
+    Log("DAT_IMAGEINFO resolution %d", gDpi);
     return TWRC_SUCCESS;
   }
   if (dat == DAT_IMAGELAYOUT) {
@@ -259,7 +271,13 @@ TW_UINT16 Image(TW_UINT16 dat, TW_MEMREF data) {
     gCondition = TW_UINT16(gConfig.failCode);
     return TWRC_FAILURE;
   }
+  LARGE_INTEGER from, to, rate;
+  QueryPerformanceCounter(&from);
   HGLOBAL block = MakePage(page);
+  QueryPerformanceCounter(&to);
+  QueryPerformanceFrequency(&rate);
+  // What the page cost here, which a benchmark of the client leaves out.
+  Log("page %d made in %lld us", page, (to.QuadPart - from.QuadPart) * 1000000 / rate.QuadPart);
   if (gConfig.handle4)
     *static_cast<uint32_t*>(data) = uint32_t(reinterpret_cast<uintptr_t>(block));
   else

@@ -1,0 +1,154 @@
+// The scanning sanity figure: five pages of A4 at 600 dpi in colour (4961 x
+// 7016, 24 bits, about 104 MB each) from the test data source, through the
+// program's own scan (ScanImage: the client on its worker, Wine's source
+// manager, each page copied, pushed onto the history on this thread and
+// copied again as the drawing tools' backup, as the program does; no view
+// paints it).
+// A page's cost in the client is the time between two pages reaching the
+// history less what the source spent making the page (its log says); it is
+// set against a plain memcpy of the same bytes into fresh memory. After each
+// page the history's memory must stay within the undo limit plus two pages.
+// Usage: bench_scan_win <sane.ds as a local path>.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/document/history.h"
+#include "app/mainwindow/main_window_win.h"
+#include "app/profiles/program_records.h"
+#include "app/scanning/scanning_win.h"
+#include "app/startup/program_hooks.h"
+#include "app/view/drawing_tools_win.h"
+
+namespace {
+
+constexpr int kPages = 5;
+const std::string kFolder = "C:\\windows\\twain_64\\";
+
+double Now() {
+  LARGE_INTEGER c, f;
+  QueryPerformanceCounter(&c);
+  QueryPerformanceFrequency(&f);
+  return double(c.QuadPart) * 1000.0 / double(f.QuadPart);
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+struct PageMark {
+  double at;
+  uint64_t history;
+};
+std::vector<PageMark> gMarks;
+
+// The source's own milliseconds for each page, in order.
+std::vector<double> SourceMilliseconds() {
+  std::vector<double> made;
+  std::ifstream log(kFolder + "sane.log");
+  for (std::string line; std::getline(log, line);) {
+    int page = 0;
+    long long us = 0;
+    if (sscanf(line.c_str(), "page %d made in %lld us", &page, &us) == 2) made.push_back(us / 1000.0);
+  }
+  return made;
+}
+
+double MemcpyMilliseconds(size_t bytes) {
+  std::vector<char> from(bytes, 1);
+  std::vector<double> t;
+  for (int i = 0; i < kPages; ++i) {
+    char* to = static_cast<char*>(malloc(bytes));
+    if (!to) return -1;
+    const double start = Now();
+    memcpy(to, from.data(), bytes);
+    t.push_back(Now() - start);
+    free(to);
+  }
+  return Median(t);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    fprintf(stderr, "usage: bench_scan_win <sane.ds>\n");
+    return 2;
+  }
+  CreateDirectoryA(kFolder.c_str(), nullptr);
+  if (!CopyFileA(argv[1], (kFolder + "sane.ds").c_str(), FALSE)) {
+    fprintf(stderr, "could not install %s\n", argv[1]);
+    return 1;
+  }
+  DeleteFileA((kFolder + "sane.log").c_str());
+  std::ofstream(kFolder + "sane.cfg") << "pages " << kPages << "\nsize 4961 7016\n";
+
+  WNDCLASSA kind = {};
+  kind.lpfnWndProc = MainWndProc;
+  kind.hInstance = GetModuleHandleA(nullptr);
+  kind.lpszClassName = "BenchScanMain";
+  RegisterClassA(&kind);
+  ghwndMain = CreateWindowA(kind.lpszClassName, "", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
+                            nullptr, kind.hInstance, nullptr);
+  // As in the program, each new current state gets its drawing backup.
+  ConnectDrawingTools();
+  // The history has taken a page when the status bar is refreshed with a
+  // new current state (a page refreshes it more than once).
+  gProgramHooks.pfnUpdateStatusBar = [](int) {
+    static const CImage* shown = nullptr;
+    const CImage* current = GetHistoryImage(giCurrentImage);
+    if (current == shown) return;
+    shown = current;
+    gMarks.push_back({Now(), GetHistoryMemorySize()});
+  };
+
+  // File > Scan: the system profile, without the source's dialog.
+  ProfileRecord& scan = gSysProfile;
+  snprintf(scan.szSTSource, sizeof scan.szSTSource, "Fake Scanner A");
+  scan.iSTODialog = 0;
+  scan.iSTOUsePar = 1;
+  scan.iSTODpi = 600;
+  scan.iSTOColor = 2;
+  scan.fSTOWidth = 21.0f;
+  scan.fSTOHeight = 29.7f;
+  const double start = Now();
+  const OperationError result = ScanImage(&scan);
+  const double total = Now() - start;
+  const std::vector<double> made = SourceMilliseconds();
+  if (result != 0 || gMarks.size() != kPages || made.size() != kPages) {
+    fprintf(stderr, "scan: result 0x%X, %zu pages taken, %zu made\n", unsigned(result), gMarks.size(),
+            made.size());
+    return 1;
+  }
+
+  const uint64_t page = gMarks[0].history, limit = GetHistoryLimit();
+  const double copy = MemcpyMilliseconds(size_t(page));
+  printf("%d pages of %.1f MB in %.0f ms; undo limit %.0f MB\n", kPages, page / 1e6, total, limit / 1e6);
+  printf("%-5s %10s %10s %10s %10s %8s %12s\n", "page", "apart ms", "source ms", "client ms",
+         "memcpy ms", "ratio", "history MB");
+  bool within = true;
+  std::vector<double> client;
+  for (int i = 0; i < kPages; ++i) {
+    // The first page also pays the thread, the manager and opening the source.
+    const double apart = gMarks[i].at - (i ? gMarks[i - 1].at : start);
+    const double own = apart - made[i];
+    if (i) client.push_back(own);
+    within = within && gMarks[i].history <= limit + 2 * page;
+    printf("%-5d %10.1f %10.1f %10.1f %10.1f %8.2f %12.1f\n", i + 1, apart, made[i], own, copy,
+           own / copy, gMarks[i].history / 1e6);
+  }
+  printf("client per page (median of pages 2-%d): %.1f ms = %.2f x memcpy\n", kPages, Median(client),
+         Median(client) / copy);
+  printf("history within the undo limit plus two pages (%.0f MB): %s\n", (limit + 2 * page) / 1e6,
+         within ? "yes" : "NO");
+  DestroyWindow(ghwndMain);
+  ClearHistory();
+  return within ? 0 : 1;
+}
