@@ -8,6 +8,7 @@
 #include "app/imagedialogs/page_common_win.h"
 #include "app/imagedialogs/slider_scale.h"
 #include "app/profiles/program_records.h"
+#include "app/profiles/record_ranges.h"
 #include "framework/app/app_win.h"
 #include "framework/ui/dialog_helpers_win.h"
 
@@ -48,14 +49,15 @@ void Load(HWND page, PageState* state) {
   }
 }
 
-// The five edits in order; the first invalid one stops the store (with the
-// error box unless quiet) and leaves the later fields as they were. An edit
-// the user left alone keeps the record's value.
+// The five edits in order; the first invalid one (empty, no number or out
+// of the range) stops the store (with the error box unless quiet) and
+// leaves the later fields as they were. An edit the user left alone keeps
+// the record's value.
 void Store(HWND page, PageState* state, bool quiet) {
   ClearFieldError();
   for (const ColorRow& row : kRows) {
     if (!WasEdited(page, row.edit)) continue;
-    const int32_t value = GetDlgItemInteger(page, row.edit, kSliderMin, kSliderMax, true);
+    const double value = ReadRangedField(page, row.edit, kColorAdjustRange, true, true);
     if (HasFieldError()) {
       if (!quiet) ShowFieldError(kNumberErrorText, page, row.edit);
       return;
@@ -75,13 +77,15 @@ void OnSlider(HWND page, PageState* state, HWND slider) {
   }
 }
 
-// Typing moves the slider; a text that is no number leaves it where it is.
+// Typing moves the slider; a text that is no number or out of the range
+// leaves it where it is.
 void OnEditChange(HWND page, PageState* state, int id) {
   if (state->filling || !HasFocus(page, id)) return;
   for (const ColorRow& row : kRows) {
     if (row.edit != id) continue;
-    const int32_t value = GetDlgItemInteger(page, id, kSliderMin, kSliderMax, false);
-    if (gLastStatus == 0) SendDlgItemMessageA(page, row.slider, TBM_SETPOS, TRUE, ValueToSlider(value));
+    const double value = ReadRangedField(page, id, kColorAdjustRange, true, false);
+    if (gLastStatus == 0)
+      SendDlgItemMessageA(page, row.slider, TBM_SETPOS, TRUE, ValueToSlider(int32_t(value)));
   }
 }
 

@@ -8,6 +8,7 @@
 #include "app/imagedialogs/image_pages_win.h"
 #include "app/imagedialogs/page_common_win.h"
 #include "app/profiles/program_records.h"
+#include "app/profiles/record_ranges.h"
 #include "framework/app/app_win.h"
 #include "framework/ui/dialog_helpers_win.h"
 
@@ -42,7 +43,7 @@ constexpr int32_t kJpegQualityFallback = 75;
 
 constexpr int kPngCompression = 1101;
 constexpr uint16_t kPngCompressionText = 2150;
-constexpr int kPngCompressionVariants = 4;
+constexpr int kPngCompressionVariants = kLastPngCompression + 1;
 
 struct CheckList {
   const CheckField* fields;
@@ -119,10 +120,18 @@ void LoadJpeg(HWND page, PageState* state) {
   SendDlgItemMessageA(page, kJpegQualitySlider, TBM_SETPOS, TRUE, state->profile->iJPGQuality);
 }
 
-// The quality the edit holds; an empty or invalid entry means 75.
-int32_t JpegQualityOfEdit(HWND page) {
-  const int32_t quality = GetDlgItemInteger(page, kJpegQualityEdit, 1, 100, true);
-  return gLastStatus == 0 ? quality : kJpegQualityFallback;
+// The quality the edit holds. An empty entry or one that is no number gives
+// 75, which is no error (false: the edit does not show it); a number out of
+// the range leaves the field-error state set.
+bool ReadJpegQuality(HWND page, int32_t* quality) {
+  *quality = GetDlgItemInteger(page, kJpegQualityEdit, INT32_MIN, INT32_MAX, true);
+  if (gLastStatus != 0) {
+    ClearFieldError();
+    *quality = kJpegQualityFallback;
+    return false;
+  }
+  if (!InTypedRange(kJpegQualityRange, *quality)) gLastStatus = kStatusFieldNotNumber;
+  return true;
 }
 
 void OnJpegCommand(HWND page, PageState* state, WPARAM wParam) {
@@ -132,20 +141,25 @@ void OnJpegCommand(HWND page, PageState* state, WPARAM wParam) {
       if (mode.control == id) state->profile->iJPGMode = mode.mode;
   } else if (HIWORD(wParam) == EN_CHANGE && id == kJpegQualityEdit && !state->filling &&
              HasFocus(page, id)) {
-    const int32_t quality = JpegQualityOfEdit(page);
+    int32_t quality = 0;
+    ReadJpegQuality(page, &quality);
+    // A number out of the range is left for the store to refuse.
+    if (HasFieldError()) return;
     state->profile->iJPGQuality = uint8_t(quality);
     SendDlgItemMessageA(page, kJpegQualitySlider, TBM_SETPOS, TRUE, quality);
   }
 }
 
 // An edit the user left alone keeps the record's quality; a typed one that
-// is empty or no number becomes 75, which is no error.
+// is empty or no number becomes 75, which is no error; a number out of the
+// range is refused with the box.
 void StoreJpeg(HWND page, PageState* state) {
   ClearFieldError();
   if (!WasEdited(page, kJpegQualityEdit)) return;
-  const int32_t quality = JpegQualityOfEdit(page);
-  if (gLastStatus != 0) {
-    ClearFieldError();
+  int32_t quality = 0;
+  const bool shown = ReadJpegQuality(page, &quality);
+  if (ShowFieldError(kNumberErrorText, page, kJpegQualityEdit)) return;
+  if (!shown) {
     CFillingScope filling(state);
     SetDlgItemInteger(page, kJpegQualityEdit, quality);
   }
@@ -205,8 +219,10 @@ INT_PTR CALLBACK PngPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lPar
 INT_PTR CALLBACK JpegPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
     InitPageState(page, lParam);
-    SendDlgItemMessageA(page, kJpegQualitySlider, TBM_SETRANGEMIN, FALSE, 1);
-    SendDlgItemMessageA(page, kJpegQualitySlider, TBM_SETRANGEMAX, FALSE, 100);
+    SendDlgItemMessageA(page, kJpegQualitySlider, TBM_SETRANGEMIN, FALSE,
+                        LPARAM(kJpegQualityRange.low));
+    SendDlgItemMessageA(page, kJpegQualitySlider, TBM_SETRANGEMAX, FALSE,
+                        LPARAM(kJpegQualityRange.high));
     SendDlgItemMessageA(page, kJpegQualitySlider, TBM_SETTICFREQ, 10, 0);
     SendDlgItemMessageA(page, kJpegQualityEdit, EM_LIMITTEXT, 3, 0);
     return FALSE;

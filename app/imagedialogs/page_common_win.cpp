@@ -1,7 +1,9 @@
 #include "app/imagedialogs/page_common_win.h"
 
+#include <cfloat>
 #include <new>
 
+#include "app/profiles/record_ranges.h"
 #include "framework/draw/monitors_win.h"
 #include "framework/ui/dialog_helpers_win.h"
 
@@ -56,3 +58,11 @@ bool WasEdited(HWND page, int edit) {
 }
 
 void MarkEdited(HWND page, int edit) { SendDlgItemMessageA(page, edit, EM_SETMODIFY, TRUE, 0); }
+
+double ReadRangedField(HWND page, int edit, const RecordRange& range, bool whole, bool strict) {
+  const double value = whole ? double(GetDlgItemInteger(page, edit, INT32_MIN, INT32_MAX, strict))
+                             : GetDlgItemDouble(page, edit, -DBL_MAX, DBL_MAX, strict);
+  if (gLastStatus == kStatusFieldEmpty) return range.low;
+  if (gLastStatus == 0 && !InTypedRange(range, value)) gLastStatus = kStatusFieldNotNumber;
+  return value;
+}

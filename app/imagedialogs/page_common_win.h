@@ -6,6 +6,7 @@
 #include <cstdint>
 
 struct ProfileRecord;
+struct RecordRange;
 
 // kPageStore's wParam from the live preview: validate without the error
 // box, which would otherwise interrupt the user at every tick of typing.
@@ -17,9 +18,11 @@ struct PageState {
   // The page is writing its controls: their change notifications are its
   // own, not the user's typing.
   bool filling = false;
-  // The resize page's current image (0 x 0 without one).
+  // The resize page's current image (0 x 0 without one), and the aspect
+  // its sides follow while kept (0: not kept).
   int32_t imageWidth = 0;
   int32_t imageHeight = 0;
+  float aspect = 0;
 };
 
 // WM_INITDIALOG of a page: keeps the record and runs the dialog preparation.
@@ -37,6 +40,12 @@ bool HasFocus(HWND page, int control);
 bool WasEdited(HWND page, int edit);
 // Marks an edit the page wrote for the user (a slider's value) as changed.
 void MarkEdited(HWND page, int edit);
+// An edit's number read over the whole of its type (whole numbers or
+// decimals), then held to the field's range: a number outside it sets the
+// field-error state as text that is no number does, so that the page
+// refuses it instead of keeping its nearest end. An empty field gives the
+// range's low end with the empty status.
+double ReadRangedField(HWND page, int edit, const RecordRange& range, bool whole, bool strict);
 
 // Marks the page's own writes for the life of the holder.
 class CFillingScope {

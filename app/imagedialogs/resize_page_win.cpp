@@ -9,6 +9,7 @@
 #include "app/imagedialogs/page_common_win.h"
 #include "app/imagedialogs/resize_units.h"
 #include "app/profiles/program_records.h"
+#include "app/profiles/record_ranges.h"
 #include "framework/ui/dialog_helpers_win.h"
 
 namespace {
@@ -19,11 +20,10 @@ constexpr int kUnitCombo = 1098;
 constexpr int kDpiEdit = 1135;
 constexpr int kAntiAliasCheck = 1032;
 constexpr int kAspectCheck = 1033;
-constexpr double kMinSide = 0.0001;
-constexpr double kMaxSide = 9999;
-constexpr int32_t kMaxDpi = 9999;
 constexpr LPARAM kShowWidth = 1;
 constexpr LPARAM kShowHeight = 2;
+
+static_assert(kLastResizeUnit == kUnitPercent, "the unit list ends with percent");
 
 bool Inches() { return gOptions.iUnits == 1; }
 
@@ -58,7 +58,10 @@ void Load(HWND page, PageState* state) {
   const CImage* image = GetHistoryImage(giCurrentImage);
   state->imageWidth = image ? image->GetWidth() : 0;
   state->imageHeight = image ? image->GetHeight() : 0;
-  if (p->fIGAspect != 0) p->fIGAspect = AspectOfImage(state->imageWidth, state->imageHeight);
+  // With the aspect kept, the sides follow the current image's aspect; the
+  // record takes it only when the user changes a side or the box, so that a
+  // page shown and stored untouched gives back the bytes it loaded.
+  state->aspect = p->fIGAspect != 0 ? AspectOfImage(state->imageWidth, state->imageHeight) : 0;
   SendMessageA(page, kPageUnits, p->iIGUnit, kShowWidth | kShowHeight);
   SendDlgItemMessageA(page, kUnitCombo, CB_SETCURSEL, p->iIGUnit, 0);
   if (p->iIGDpi != 0) {
@@ -69,22 +72,27 @@ void Load(HWND page, PageState* state) {
   CheckDlgItem(page, kAspectCheck, p->fIGAspect != 0 ? BST_CHECKED : BST_UNCHECKED);
 }
 
-// Typing a side stores it; with the aspect kept, the other side follows.
+// Typing a side stores it; with the aspect kept, the other side follows,
+// and the record keeps the aspect the two now have. A side out of its range
+// is left for the store to refuse.
 void OnSideTyped(HWND page, PageState* state, int edit) {
   ProfileRecord* p = state->profile;
-  const double value = GetDlgItemDouble(page, edit, kMinSide, kMaxSide, false);
+  const double value = ReadRangedField(page, edit, kResizeSideRange, false, false);
   if (gLastStatus != 0) return;
   const bool width = edit == kWidthEdit;
   (width ? p->fIGNewW : p->fIGNewH) = float(value);
-  if (p->fIGAspect == 0) return;
-  if (width) p->fIGNewH = float(HeightForWidth(value, p->fIGAspect, p->iIGUnit));
-  else p->fIGNewW = float(WidthForHeight(value, p->fIGAspect, p->iIGUnit));
+  if (state->aspect == 0) return;
+  p->fIGAspect = state->aspect;
+  if (width) p->fIGNewH = float(HeightForWidth(value, state->aspect, p->iIGUnit));
+  else p->fIGNewW = float(WidthForHeight(value, state->aspect, p->iIGUnit));
   SendMessageA(page, kPageUnits, p->iIGUnit, width ? kShowHeight : kShowWidth);
 }
 
+// While typing, 0 (the image's own resolution) is not taken: the unit
+// conversions would stop following the typed resolution.
 void OnDpiTyped(HWND page, PageState* state) {
-  const int32_t dpi = GetDlgItemInteger(page, kDpiEdit, 1, kMaxDpi, false);
-  if (gLastStatus == 0) state->profile->iIGDpi = int16_t(dpi);
+  const double dpi = ReadRangedField(page, kDpiEdit, kResizeDpiRange, true, false);
+  if (gLastStatus == 0 && dpi != 0) state->profile->iIGDpi = int16_t(dpi);
 }
 
 void OnUnitChosen(HWND page, PageState* state) {
@@ -98,15 +106,18 @@ void OnUnitChosen(HWND page, PageState* state) {
 
 void OnAspectClicked(HWND page, PageState* state) {
   ProfileRecord* p = state->profile;
-  p->fIGAspect = IsDlgItemChecked(page, kAspectCheck) ? AspectOfValues(p->fIGNewW, p->fIGNewH) : 0;
+  state->aspect =
+      IsDlgItemChecked(page, kAspectCheck) ? AspectOfValues(p->fIGNewW, p->fIGNewH) : 0;
+  p->fIGAspect = state->aspect;
 }
 
 // An edit the user left alone keeps the record's value (false, nothing
-// read); an empty field is taken as its lower bound; anything else that is
-// no number stops the store at that field (false with the box).
-bool ReadStoredNumber(HWND page, int edit, double minimum, double maximum, double* value) {
+// read); an empty field is taken as its lower bound; a number out of the
+// range or anything else that is no number stops the store at that field
+// (false with the box).
+bool ReadStoredNumber(HWND page, int edit, const RecordRange& range, bool whole, double* value) {
   if (!WasEdited(page, edit)) return false;
-  *value = GetDlgItemDouble(page, edit, minimum, maximum, true);
+  *value = ReadRangedField(page, edit, range, whole, true);
   if (gLastStatus == kStatusFieldEmpty) ClearFieldError();
   return !ShowFieldError(kNumberErrorText, page, edit);
 }
@@ -115,11 +126,11 @@ void Store(HWND page, PageState* state) {
   ProfileRecord* p = state->profile;
   ClearFieldError();
   double value;
-  if (ReadStoredNumber(page, kWidthEdit, kMinSide, kMaxSide, &value)) p->fIGNewW = float(value);
+  if (ReadStoredNumber(page, kWidthEdit, kResizeSideRange, false, &value)) p->fIGNewW = float(value);
   if (HasFieldError()) return;
-  if (ReadStoredNumber(page, kHeightEdit, kMinSide, kMaxSide, &value)) p->fIGNewH = float(value);
+  if (ReadStoredNumber(page, kHeightEdit, kResizeSideRange, false, &value)) p->fIGNewH = float(value);
   if (HasFieldError()) return;
-  if (ReadStoredNumber(page, kDpiEdit, 0, kMaxDpi, &value)) p->iIGDpi = int16_t(value);
+  if (ReadStoredNumber(page, kDpiEdit, kResizeDpiRange, true, &value)) p->iIGDpi = int16_t(value);
   if (HasFieldError()) return;
   p->iIGAntiAlias = IsDlgItemChecked(page, kAntiAliasCheck) ? 1 : 0;
 }

@@ -35,7 +35,10 @@ constexpr uint8_t kDefaultMonitorRow = 3;
 constexpr uint8_t kMonitorRows = 9;
 constexpr int kMaxBrushSize = 128;
 constexpr int kOverlayAlignCentre = 1;
-constexpr int kAdjustLimit = 100;
+// The template resizes to 100 % both ways, that is not at all.
+constexpr float kTemplateResizeSide = 100.0f;
+constexpr uint8_t kTemplateResizeUnit = 2;
+constexpr uint8_t kTemplateJpegQuality = 75;
 
 template <size_t N>
 void CopyText(char (&buffer)[N], const char* text) {
@@ -122,6 +125,13 @@ void SanitizeProfileNumbers(ProfileRecord* p) {
   p->fSTOHeight = ScanLength(p->fSTOHeight, kScanSizeRange);
   for (float& edge : p->fSTOFrame) edge = ScanLength(edge, kScanFrameRange);
   p->iIGRotate = Rotation(p->iIGRotate);
+  p->fIGNewW = ClampStored(kResizeSideRange, p->fIGNewW, kTemplateResizeSide);
+  p->fIGNewH = ClampStored(kResizeSideRange, p->fIGNewH, kTemplateResizeSide);
+  p->iIGUnit = Choice(p->iIGUnit, kLastResizeUnit, kTemplateResizeUnit);
+  p->iIGDpi = ClampShort(kResizeDpiRange, p->iIGDpi);
+  p->iJPGMode = Choice(p->iJPGMode, kLastJpegMode, 0);
+  p->iJPGQuality = uint8_t(ClampStored(kJpegQualityRange, p->iJPGQuality));
+  p->iPNGCompression = Choice(p->iPNGCompression, kLastPngCompression, 0);
   p->iDARemPath = Choice(p->iDARemPath, 1, 1);
   p->iDSType = Choice(p->iDSType, kLastSaveType, 5);
   p->iDPOrientation = Choice(p->iDPOrientation, kLastOrientation, 0);
@@ -212,13 +222,13 @@ void InitProfileTemplate(ProfileRecord* p, int dpi) {
   for (float& edge : p->fSTOFrame) edge = -1.0f;
   p->iICMode = kKeepColorClass;
   p->rgbICCol2[0] = {255, 255, 255, 0};
-  p->fIGNewW = 100.0f;
-  p->fIGNewH = 100.0f;
-  p->iIGUnit = 2;
+  p->fIGNewW = kTemplateResizeSide;
+  p->fIGNewH = kTemplateResizeSide;
+  p->iIGUnit = kTemplateResizeUnit;
   p->iDARemPath = 1;
   p->iDSType = 5;
   p->iGIFLzw = 1;
-  p->iJPGQuality = 75;
+  p->iJPGQuality = kTemplateJpegQuality;
   p->iDPCopies = 1;
   p->iDPZoom = 100;
   p->iDPPrtPos[0] = 1;
@@ -330,7 +340,7 @@ void SanitizeProfile(ProfileRecord* p) {
     *adjust = static_cast<int8_t>(ClampStored(kScanAdjustRange, *adjust));
   for (int8_t* adjust : {&p->iIBBrightness, &p->iIBContrast, &p->iIBGamma, &p->iIBSaturation,
                          &p->iIBHue})
-    *adjust = static_cast<int8_t>(Clamp(*adjust, -kAdjustLimit, kAdjustLimit));
+    *adjust = static_cast<int8_t>(ClampStored(kColorAdjustRange, *adjust));
   SanitizeProfileNumbers(p);
 }
 

@@ -43,8 +43,8 @@ int32_t ClampStored(const RecordRange& range, int32_t stored) {
 
 float ClampStored(const RecordRange& range, float stored, float fallback) {
   if (std::isnan(stored)) return fallback;
-  if (InStoredRange(range, stored)) return stored;
-  return float(stored < StoredLow(range) ? StoredLow(range) : StoredHigh(range));
+  const float low = float(StoredLow(range)), high = float(StoredHigh(range));
+  return stored < low ? low : stored > high ? high : stored;
 }
 
 double StoredFromTyped(const RecordRange& range, double typed, int units) {

@@ -33,6 +33,14 @@ constexpr RecordRange kPrintSizeRange = {0, 100000, RangeUnit::kLength};  // fDP
 constexpr RecordRange kMarginRange = {-100, 100, RangeUnit::kLength};     // fDPMargin
 constexpr RecordRange kOverlayFrameRange = {0, 128, RangeUnit::kPlain};   // iTxtOvlFrame
 constexpr RecordRange kOverlayOffsetRange = {-1000, 1000, RangeUnit::kPlain};  // iTxtOvlXOff, -YOff
+// The image pages' numbers. The new size is kept in the unit the resize
+// page shows (pixels, cm or inch, percent), so no conversion applies; a
+// resolution of 0 means the image's own.
+constexpr RecordRange kResizeSideRange = {0.0001, 9999, RangeUnit::kPlain};  // fIGNewW, fIGNewH
+constexpr RecordRange kResizeDpiRange = {0, 9999, RangeUnit::kPlain};        // iIGDpi
+constexpr RecordRange kJpegQualityRange = {1, 100, RangeUnit::kPlain};       // iJPGQuality
+// iIBBrightness, iIBContrast, iIBGamma, iIBSaturation, iIBHue.
+constexpr RecordRange kColorAdjustRange = {-100, 100, RangeUnit::kPlain};
 // Options fields: the next number of %N as typed, and its start value.
 constexpr RecordRange kRunningNumberRange = {-100000000, 100000000, RangeUnit::kPlain};
 constexpr RecordRange kUndoBufferRange = {100, 8192, RangeUnit::kPlain};   // iUndoBufMB
@@ -51,6 +59,9 @@ constexpr int kLastOverlayPosition = 8;  // iTxtOvlRPos
 constexpr int kLastOverlayAlign = 2;     // iTxtOvlAlign
 constexpr int kLastColorClass = 4;       // iICMode, beside 255 = keep
 constexpr int kLastTrayChoice = 1;       // iTrayClick, iTrayAction
+constexpr int kLastResizeUnit = 2;       // iIGUnit: pixels, a length, percent
+constexpr int kLastJpegMode = 2;         // iJPGMode
+constexpr int kLastPngCompression = 3;   // iPNGCompression
 // Bit sets: the steps (the 21 pages) and the print positions (3 x 3 cells).
 constexpr uint32_t kStepMaskBits = 0x1FFFFF;  // ulSteps
 // The group pages (Image Source, Image Manipulation, Image Destination,
@@ -71,7 +82,9 @@ double StoredHigh(const RecordRange& range);
 bool InStoredRange(const RecordRange& range, double stored);
 // A stored number brought into the stored bounds.
 int32_t ClampStored(const RecordRange& range, int32_t stored);
-// A stored float brought into the stored bounds; not a number gives `fallback`.
+// A stored float brought into the stored bounds as a float holds them (so
+// that the float nearest a bound counts as the bound); not a number gives
+// `fallback`.
 float ClampStored(const RecordRange& range, float stored, float fallback);
 
 // The record's value for a typed one, and the shown value for a stored one:

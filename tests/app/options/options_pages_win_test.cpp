@@ -101,6 +101,19 @@ HWND CurrentPage(HWND dialog) {
   return nullptr;
 }
 
+// The page that holds a field: the page itself, or the shown image page it
+// embeds (Image Geometry's resize page, Adjust Colors' colour page, the Save
+// page's format page).
+HWND FieldPage(HWND page, int id) {
+  if (GetDlgItem(page, id)) return page;
+  for (HWND child = GetWindow(page, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    char name[32] = {};
+    GetClassNameA(child, name, sizeof(name));
+    if (strcmp(name, "#32770") == 0 && IsWindowVisible(child) && GetDlgItem(child, id)) return child;
+  }
+  return page;
+}
+
 void Press(HWND dialog, int id) {
   PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(GetDlgItem(dialog, id)));
 }
@@ -269,7 +282,7 @@ TEST_F(OptionsPages, WalkingEverySetChangesNoByteInEitherUnit) {
 
 struct Typed {
   double low, high;
-  std::string kind;  // plain, seconds, length, scan
+  std::string kind;  // plain, seconds, length, scan, decimal
 };
 
 std::map<std::string, Typed> TypedRanges() {
@@ -306,6 +319,8 @@ std::vector<Field> Fields() {
     p->iDPZoomMode = 2;
     p->fDPZoomWidth = p->fDPZoomHeight = 5;
   };
+  auto resize = [](ProfileRecord* p) { p->iIGResize = 1; };
+  auto jpeg = [](ProfileRecord* p) { p->iDSType = 2; };
   return {
       {"iSCWidth",
        1,
@@ -409,6 +424,39 @@ std::vector<Field> Fields() {
        0,
        nullptr,
        [](P, O o, int) { return double(o.iDPInitNumber); }},
+      {"fIGNewW", 9, {1138}, resize, 0, nullptr, [](P p, O, int) { return double(p.fIGNewW); }},
+      {"fIGNewH", 9, {1137}, resize, 0, nullptr, [](P p, O, int) { return double(p.fIGNewH); }},
+      {"iIGDpi", 9, {1135}, resize, 0, nullptr, [](P p, O, int) { return double(p.iIGDpi); }},
+      {"iJPGQuality",
+       13,
+       {1140},
+       jpeg,
+       0,
+       nullptr,
+       [](P p, O, int) { return double(p.iJPGQuality); }},
+      {"iIBBrightness",
+       10,
+       {1120},
+       none,
+       0,
+       nullptr,
+       [](P p, O, int) { return double(p.iIBBrightness); }},
+      {"iIBContrast",
+       10,
+       {1124},
+       none,
+       0,
+       nullptr,
+       [](P p, O, int) { return double(p.iIBContrast); }},
+      {"iIBGamma", 10, {1125}, none, 0, nullptr, [](P p, O, int) { return double(p.iIBGamma); }},
+      {"iIBSaturation",
+       10,
+       {1126},
+       none,
+       0,
+       nullptr,
+       [](P p, O, int) { return double(p.iIBSaturation); }},
+      {"iIBHue", 10, {1127}, none, 0, nullptr, [](P p, O, int) { return double(p.iIBHue); }},
   };
 }
 
@@ -423,10 +471,11 @@ std::string Decimal(double value) {
 
 // What the record keeps for a typed value, read from the page rules: a
 // length in cm (2.54 a inch), a scan size rounded down to 0.01 cm, a delay
-// in milliseconds.
+// in milliseconds, a decimal as its float.
 double Stored(const Typed& range, double typed, int units) {
   if (range.kind == "seconds") return typed * 1000;
   if (range.kind == "plain") return typed;
+  if (range.kind == "decimal") return double(float(typed));
   const long long tenThousandths = llround(typed * 10000);
   if (range.kind == "scan") {
     const long long hundredths = units ? tenThousandths * 254 / 10000 : tenThousandths / 100;
@@ -461,6 +510,8 @@ void TryValues(const Field& field, const Typed& range, int units, double accepte
           Press(target, field.opener);
           target = WaitOwn(field.dialog);
           if (!target) return;
+        } else {
+          target = FieldPage(target, field.controls[0]);
         }
         HWND owner = field.opener ? target : dialog;
         for (double typed : refused) {

@@ -17,6 +17,11 @@ import records_table as rt  # noqa: E402
 
 OPT_LAYOUT, OPT_SIZE = rt.options_layout()
 
+
+def as_float(v):
+    return struct.unpack("<f", struct.pack("<f", v))[0]
+
+
 # What the options pages produce for each field they bind, read from the
 # record and page tables: (low, high) for amounts, a set for choices,
 # ("bits", mask) for bit sets, ("float", low, high, specials) for stored
@@ -36,6 +41,11 @@ PROFILE_RANGES = {
     "iICWinPal": FLAG, "iICReplCol": FLAG, "iICNumRCol": (0, 16),
     "iIGAutoSel": FLAG, "iIGFlipH": FLAG, "iIGFlipV": FLAG, "iIGRotate": {0, 1, 2, 3, 16, 17, 18, 19},
     "iIGResize": FLAG, "iIBBrightness": (-100, 100), "iIBContrast": (-100, 100),
+    # The new size in the unit the resize page shows, as a float holds 0.0001.
+    "fIGNewW": ("float", as_float(0.0001), 9999.0, set()),
+    "fIGNewH": ("float", as_float(0.0001), 9999.0, set()),
+    "iIGUnit": {0, 1, 2}, "iIGDpi": (0, 9999),
+    "iJPGMode": {0, 1, 2}, "iJPGQuality": (1, 100), "iPNGCompression": {0, 1, 2, 3},
     "iDARemPath": FLAG, "iDSType": {0, 1, 2, 3, 4, 5},
     "iDPOrientation": {0, 1, 2}, "iDPCopies": (1, 100), "fDPMargin": ("float", -254.0, 254.0, set()),
     "iDPZoomMode": {0, 1, 2, 3}, "iDPZoom": (1, 10000),
@@ -61,7 +71,7 @@ FIRST_PROFILE_HOTKEY = 2
 # them. Written for the page test by `extremes`.
 TYPED_RANGES = [
     # field, low, high, kind ("plain", "length", "scan" = length rounded
-    # down to 0.01 cm, "seconds")
+    # down to 0.01 cm, "seconds", "decimal" = kept as typed in a float)
     ("iSCWidth", 1, 9999, "plain"), ("iSCHeight", 1, 9999, "plain"),
     ("iSCArea", -9999, 9999, "plain"), ("iSCODelay", 0, 3600, "seconds"),
     ("iSTODpi", 1, 9999, "plain"), ("fSTOWidth", 0.0001, 100000, "scan"),
@@ -72,6 +82,14 @@ TYPED_RANGES = [
     ("fDPMargin", -100, 100, "length"), ("iTxtOvlFrame", 0, 128, "plain"),
     ("iTxtOvlXOff", -1000, 1000, "plain"), ("iTxtOvlYOff", -1000, 1000, "plain"),
     ("iPrtNumber", -100000000, 100000000, "plain"), ("iDPInitNumber", -100000000, 100000000, "plain"),
+    # The image pages the options pages embed: the resize page's size (in
+    # its own unit) and resolution (0: the image's own), the JPEG quality,
+    # the five colour adjustments.
+    ("fIGNewW", 0.0001, 9999, "decimal"), ("fIGNewH", 0.0001, 9999, "decimal"),
+    ("iIGDpi", 0, 9999, "plain"), ("iJPGQuality", 1, 100, "plain"),
+    ("iIBBrightness", -100, 100, "plain"), ("iIBContrast", -100, 100, "plain"),
+    ("iIBGamma", -100, 100, "plain"), ("iIBSaturation", -100, 100, "plain"),
+    ("iIBHue", -100, 100, "plain"),
 ]
 
 
@@ -101,10 +119,6 @@ def read_numbers(rec, layout, name):
 
 def read_number(rec, layout, name):
     return read_numbers(rec, layout, name)[0]
-
-
-def as_float(v):
-    return struct.unpack("<f", struct.pack("<f", v))[0]
 
 
 def in_range(r, v):
@@ -241,10 +255,12 @@ def extreme_record(layout, size, ranges, high):
 # Choices a page cannot show, kept and shown as an extra entry: a source and
 # a printer that are not installed (or empty, the defaults), a free rotation
 # angle, a chained profile that no longer exists, a target no longer listed,
-# a scan frame not set yet.
+# a scan frame not set yet; and a kept aspect that is not the current
+# image's (there is none), which only a change of the sizes may replace.
 SPECIAL_PROFILES = {
     "gone": {"szSTSource": "Gone Scanner", "szDPPrinter": "Gone Printer", "iIGRotate": 0x13,
              "fIGAngle": 33.5, "szDXProfile": "Gone Profile", "szDSTarget": "Gone Target",
+             "fIGAspect": 1.5, "iIGResize": 1, "iIGUnit": 0, "fIGNewW": 640.0, "fIGNewH": 480.0,
              "iSTOUsePar": 1, "iSTOArea": 1, "fSTOWidth": 20.0, "fSTOHeight": 25.0},
     "empty": {"szSTSource": "", "szDPPrinter": "", "iIGRotate": 0x03, "szDSTarget": "",
               "szDSFname": "", "szDXProfile": "", "iSTOUsePar": 1, "fSTOWidth": 21.0,
