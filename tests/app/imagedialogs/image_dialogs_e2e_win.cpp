@@ -364,27 +364,58 @@ TEST_F(ImageDialogsE2E, AdjustColorsPreviewsLiveAndKeepsOneStateAboveTheOriginal
 }
 
 TEST_F(ImageDialogsE2E, AdjustColorsKeepsTheOriginalUnderTheUndoLimitAndOnBlackAndWhite) {
-  Start("iUndoBufMB=1");
-  // 480 x 560 x 3 = 806,400 bytes: a second state passes the 1 MB limit.
-  const std::string small = root_ + "\\small.png", bits = root_ + "\\bits.png";
-  ASSERT_TRUE(Oracle("gradient " + Host(small) + " 480 560"));
+  // 6,000 x 4,000 x 3 = 72,000,000 bytes a state: the lowest undo limit the
+  // options take, 100 MB, holds one state and not two, so the first preview
+  // drops the original from the history and only the dialog's copy is left.
+  Start("iUndoBufMB=100");
+  const std::string big = root_ + "\\big.png", again = root_ + "\\again.png",
+                    bits = root_ + "\\bits.png";
+  ASSERT_TRUE(Oracle("gradient " + Host(big) + " 6000 4000"));
+  ASSERT_TRUE(Oracle("gradient " + Host(again) + " 6000 4000"));
   ASSERT_TRUE(Oracle("bilevel " + Host(bits) + " 480 560"));
-  Open(small);
+  Open(big);
   std::vector<uint8_t> original = CopyImage();
+  ASSERT_GT(original.size(), 72000000u);
   const POINT probe = ViewProbe();
   const uint32_t shown = ScreenPixel(probe);
+  // Brightness 40, then -30 once the first preview shows.
+  auto previewTwice = [&](HWND page) {
+    Type(page, 1120, "40");
+    ASSERT_TRUE(WaitFor([&] { return ScreenPixel(probe) != shown; }, 30000)) << "no preview";
+    const uint32_t first = ScreenPixel(probe);
+    Type(page, 1120, "-30");
+    ASSERT_TRUE(WaitFor([&] { uint32_t p = ScreenPixel(probe); return p != first && p != shown; }, 30000))
+        << "no second preview";
+  };
+
+  // Cancel: the original's bytes, from the copy.
   MenuCommand(kMenuImage, kCmdAdjustColors);
   HWND dialog = WaitDialog("Brightness and Contrast");
-  HWND page = Page(dialog);
-  Type(page, 1120, "40");
-  ASSERT_TRUE(WaitFor([&] { return ScreenPixel(probe) != shown; }, 10000)) << "no preview";
-  const uint32_t first = ScreenPixel(probe);
-  Type(page, 1120, "-30");
-  ASSERT_TRUE(WaitFor([&] { uint32_t p = ScreenPixel(probe); return p != first && p != shown; }, 10000))
-      << "no second preview";
+  ASSERT_NO_FATAL_FAILURE(previewTwice(Page(dialog)));
   Click(dialog, IDCANCEL);
   ASSERT_TRUE(WaitClosed(dialog));
   EXPECT_TRUE(CopyImage() == original) << "the undo limit ate the original";
+
+  // OK: the second preview started from the original, not from the first
+  // preview. The history no longer holds the original, so a second file of
+  // the same pixels gets the one adjustment to compare with: the dialog
+  // opens with -30 and previews it once.
+  MenuCommand(kMenuImage, kCmdAdjustColors);
+  dialog = WaitDialog("Brightness and Contrast");
+  ASSERT_NO_FATAL_FAILURE(previewTwice(Page(dialog)));
+  Click(dialog, IDOK);
+  ASSERT_TRUE(WaitClosed(dialog));
+  const std::vector<uint8_t> twice = CopyImage();
+  EXPECT_FALSE(twice == original);
+  Open(again);
+  ASSERT_TRUE(WaitFor([&] { return ScreenPixel(probe) == shown; }, 30000)) << "the second file is not shown";
+  MenuCommand(kMenuImage, kCmdAdjustColors);
+  dialog = WaitDialog("Brightness and Contrast");
+  EXPECT_EQ(Text(Page(dialog), 1120), "-30");
+  ASSERT_TRUE(WaitFor([&] { return ScreenPixel(probe) != shown; }, 30000)) << "no preview";
+  Click(dialog, IDOK);
+  ASSERT_TRUE(WaitClosed(dialog));
+  EXPECT_TRUE(CopyImage() == twice) << "the second preview was not one adjustment of the original";
 
   // Black and white: nothing is adjusted, nothing is pushed, and Cancel
   // leaves the user's state (not the one below it).
