@@ -128,6 +128,10 @@ void SanitizeProfileNumbers(ProfileRecord* p) {
   p->fIGNewW = ClampStored(kResizeSideRange, p->fIGNewW, kTemplateResizeSide);
   p->fIGNewH = ClampStored(kResizeSideRange, p->fIGNewH, kTemplateResizeSide);
   p->iIGUnit = Choice(p->iIGUnit, kLastResizeUnit, kTemplateResizeUnit);
+  // Both reach the resize and rotate arithmetic: no NaN, no infinity.
+  p->fIGAspect = std::isfinite(p->fIGAspect) && p->fIGAspect > 0.0f ? p->fIGAspect : 0.0f;
+  const float angle = p->fIGAngle;
+  p->fIGAngle = !std::isfinite(angle) ? 0.0f : std::fabs(angle) > 360.0f ? std::fmod(angle, 360.0f) : angle;
   p->iIGDpi = ClampShort(kResizeDpiRange, p->iIGDpi);
   p->iJPGMode = Choice(p->iJPGMode, kLastJpegMode, 0);
   p->iJPGQuality = uint8_t(ClampStored(kJpegQualityRange, p->iJPGQuality));

@@ -45,6 +45,9 @@ PROFILE_RANGES = {
     "fIGNewW": ("float", as_float(0.0001), 9999.0, set()),
     "fIGNewH": ("float", as_float(0.0001), 9999.0, set()),
     "iIGUnit": {0, 1, 2}, "iIGDpi": (0, 9999),
+    # The kept aspect is a width over a height (0: none); a free angle turns
+    # at most a whole turn either way.
+    "fIGAspect": ("float", 0.0, as_float(3.4e38), set()), "fIGAngle": ("float", -360.0, 360.0, set()),
     "iJPGMode": {0, 1, 2}, "iJPGQuality": (1, 100), "iPNGCompression": {0, 1, 2, 3},
     "iDARemPath": FLAG, "iDSType": {0, 1, 2, 3, 4, 5},
     "iDPOrientation": {0, 1, 2}, "iDPCopies": (1, 100), "fDPMargin": ("float", -254.0, 254.0, set()),
