@@ -4,8 +4,8 @@
 # and second opening against TrackPopupMenuEx (with the floor of the bare
 # window traffic beside it), and making 100 images with their disabled looks.
 # Usage: bench-ui.sh [rounds] (default 5), or bench-ui.sh --requests: the
-# requests each popup opening makes of the Wine server, counted from the
-# server's log (a figure the machine's load does not change).
+# requests each popup opening and the 100 images make of the Wine server,
+# counted from the server's log (a figure the machine's load does not change).
 set -euo pipefail
 source "$(dirname "$0")/lib/common.sh"
 source "$BW_ROOT/scripts/lib/wine-env.sh"

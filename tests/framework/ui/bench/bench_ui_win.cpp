@@ -242,8 +242,8 @@ double MakeIcons() {
   return Now() - start;
 }
 
-// Each popup kind once, after a warm-up, between atoms that the server's
-// request log shows.
+// Each popup kind once, after a warm-up, and the 100 images, between atoms
+// that the server's request log shows.
 void CountedOpenings(HWND frame, HMENU systemMenu, CBareFloor* bare) {
   for (bool first : {true, false}) {
     PopupOurs(frame, first);
@@ -262,6 +262,7 @@ void CountedOpenings(HWND frame, HMENU systemMenu, CBareFloor* bare) {
       {"BWMARK bare first", [&] { bare->Forget(); }, [&] { bare->Open(true); }},
       {"BWMARK bare second", [] {}, [&] { bare->Open(false); }},
       {"BWMARK system", [] {}, [&] { PopupSystem(frame, systemMenu); }},
+      {"BWMARK icons", [] { FreeIcons(); }, [] { MakeIcons(); }},
   };
   for (const auto& kind : kinds) {
     kind.prepare();
