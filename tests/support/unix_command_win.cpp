@@ -44,8 +44,13 @@ bool RunUnixCommand(const std::string& command, DWORD milliseconds,
     fprintf(stderr, "could not start: %s (%lu)\n", line.c_str(), GetLastError());
     return false;
   }
-  if (process.hThread) CloseHandle(process.hThread);
-  if (process.hProcess) CloseHandle(process.hProcess);
+  // Wine gives no process handle for a Unix program, and then leaves a
+  // stale value in hThread: closing it could close a handle of this test
+  // (seen: the program's own process handle, with a blank in the path).
+  if (process.hProcess) {
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
   const bool ended = WaitFor([&] {
     return GetFileAttributesA(done.c_str()) != INVALID_FILE_ATTRIBUTES;
   }, milliseconds, idle);
