@@ -88,6 +88,63 @@ void CImage::PenAt(int32_t x, int32_t y) {
   }
 }
 
+namespace {
+
+// The pen's shape as one span of columns per row offset from its point:
+// rows first..first+count-1, row k covering left[k]..right[k] around x.
+constexpr int32_t kMaxPenRows = 256;
+struct PenShape {
+  int32_t first = 0;
+  int32_t count = 0;
+  int32_t left[kMaxPenRows];
+  int32_t right[kMaxPenRows];
+};
+
+// The shape PenAt stamps: a pixel, a 2 x 2 block, or the midpoint disc of
+// radius width / 2 (each row as wide as the widest span FillDisc puts
+// there). False for a pen too tall for the table.
+bool MakePenShape(int32_t width, PenShape* shape) {
+  if (width <= 1) {
+    *shape = {};
+    shape->count = 1;
+    return true;
+  }
+  if (width == 2) {
+    shape->first = 0;
+    shape->count = 2;
+    shape->left[0] = shape->left[1] = -1;
+    shape->right[0] = shape->right[1] = 0;
+    return true;
+  }
+  const int32_t r = width / 2;
+  if (2 * int64_t(r) + 1 > kMaxPenRows) return false;
+  int32_t half[kMaxPenRows / 2 + 1];
+  for (int32_t d = 0; d <= r; ++d) half[d] = -1;
+  auto widen = [&](int32_t a, int32_t b) { half[b] = half[b] > a ? half[b] : a; };
+  int64_t err = -int64_t(r);
+  int32_t x = r;
+  for (int32_t i = 0; i <= x; ++i) {
+    widen(x, i);
+    err += 2 * int64_t(i) + 1;
+    if (err >= 0) {
+      if (i != x) widen(i, x);
+      err -= 2 * int64_t(x) - 1;
+      --x;
+    }
+  }
+  shape->first = -r;
+  shape->count = 2 * r + 1;
+  for (int32_t d = -r; d <= r; ++d) {
+    const int32_t a = half[d < 0 ? -d : d];
+    if (a < 0) return false;  // a row the disc leaves out: stamp instead
+    shape->left[d + r] = -a;
+    shape->right[d + r] = a;
+  }
+  return true;
+}
+
+}  // namespace
+
 void CImage::DrawLine(int32_t x, int32_t y, bool resetDirty) {
   if (resetDirty) ResetDirtyRect(x, y);
   // Bresenham from the pen's point; 64-bit error terms so that any two
@@ -96,8 +153,58 @@ void CImage::DrawLine(int32_t x, int32_t y, bool resetDirty) {
   const int64_t dx = std::llabs(int64_t(x) - x0), dy = std::llabs(int64_t(y) - y0);
   const int32_t sx = Sign(int64_t(x) - x0), sy = Sign(int64_t(y) - y0);
   int64_t err = dx - dy;
+  ptLast = POINT{x, y};
+  PenShape shape;
+  if (!MakePenShape(nPenWidth, &shape)) {
+    for (;;) {
+      PenAt(int32_t(x0), int32_t(y0));
+      if (x0 == x && y0 == y) break;
+      const int64_t e2 = 2 * err;
+      if (e2 > -dy) {
+        err -= dy;
+        x0 += sx;
+      }
+      if (e2 < dx) {
+        err += dx;
+        y0 += sy;
+      }
+    }
+    return;
+  }
+  // The stamps of one row join into a single span: the line's rows never
+  // go back, and stamps one step apart touch. A row is filled once no
+  // later point can reach it, so each pixel is written once. Rows are kept
+  // in a ring of the shape's height, slot = row modulo count.
+  const RECT area = DrawableArea();
+  const int32_t n = shape.count;
+  int64_t lo[kMaxPenRows], hi[kMaxPenRows];
+  bool used[kMaxPenRows] = {};
+  auto slot = [&](int64_t row) { return int32_t(((row % n) + n) % n); };
+  auto flush = [&](int64_t row) {
+    const int32_t k = slot(row);
+    if (!used[k]) return;
+    used[k] = false;
+    if (row < area.top || row > area.bottom) return;
+    const int64_t left = lo[k] > area.left ? lo[k] : area.left;
+    const int64_t right = hi[k] < area.right ? hi[k] : area.right;
+    if (left > right) return;
+    GrowDirty(RECT{int32_t(left), int32_t(row), int32_t(right), int32_t(row)});
+    FillRowSpan(int32_t(row), int32_t(left), int32_t(right));
+  };
   for (;;) {
-    PenAt(int32_t(x0), int32_t(y0));
+    for (int32_t k = 0; k < n; ++k) {
+      const int64_t row = y0 + shape.first + k;
+      const int32_t at = slot(row);
+      const int64_t left = x0 + shape.left[k], right = x0 + shape.right[k];
+      if (!used[at]) {
+        used[at] = true;
+        lo[at] = left;
+        hi[at] = right;
+      } else {
+        if (left < lo[at]) lo[at] = left;
+        if (right > hi[at]) hi[at] = right;
+      }
+    }
     if (x0 == x && y0 == y) break;
     const int64_t e2 = 2 * err;
     if (e2 > -dy) {
@@ -106,10 +213,12 @@ void CImage::DrawLine(int32_t x, int32_t y, bool resetDirty) {
     }
     if (e2 < dx) {
       err += dx;
+      // The row the pen leaves behind is complete.
+      flush(sy > 0 ? y0 + shape.first : y0 + shape.first + n - 1);
       y0 += sy;
     }
   }
-  ptLast = POINT{x, y};
+  for (int32_t k = 0; k < n; ++k) flush(y0 + shape.first + k);
 }
 
 void CImage::FillRectangle(int32_t x, int32_t y, uint32_t color) {

@@ -69,11 +69,13 @@ HPEN GuidePen() {
 }
 
 // The workspace colour around the painted image: the bands beside it, so
-// that a view the image fills costs no fill and no clipping.
-void FillOutside(HDC dc, const RECT& client, const RECT& d) {
+// that a view the image fills costs no fill and no clipping; only their
+// parts within area.
+void FillOutside(HDC dc, const RECT& client, const RECT& d, const RECT& area) {
   HBRUSH brush = GetSysColorBrush(COLOR_APPWORKSPACE);
+  RECT part;
   if (IsRectEmpty(&d)) {
-    FillRect(dc, &client, brush);
+    if (IntersectRect(&part, &client, &area)) FillRect(dc, &part, brush);
     return;
   }
   const RECT bands[4] = {{client.left, client.top, client.right, d.top},
@@ -81,7 +83,8 @@ void FillOutside(HDC dc, const RECT& client, const RECT& d) {
                          {client.left, d.top, d.left, d.bottom},
                          {d.right, d.top, client.right, d.bottom}};
   for (const RECT& band : bands)
-    if (band.right > band.left && band.bottom > band.top) FillRect(dc, &band, brush);
+    if (band.right > band.left && band.bottom > band.top && IntersectRect(&part, &band, &area))
+      FillRect(dc, &part, brush);
 }
 
 // The view's picture over area (client): the image, the workspace beside
@@ -110,11 +113,46 @@ void PaintArea(HDC dc, const RECT& area) {
                   s.right - s.left, s.bottom - s.top, image->GetBits(),
                   reinterpret_cast<const BITMAPINFO*>(image->GetDib()), DIB_RGB_COLORS, SRCCOPY);
   }
-  FillOutside(dc, client, painted ? f.rcDest : RECT{0, 0, 0, 0});
+  FillOutside(dc, client, painted ? f.rcDest : RECT{0, 0, 0, 0}, client);
   if (painted) {
     DrawSelectionGuides(dc, 31);
     if (gImageView.iDragMode == kDragNewSelection) RedrawRubberBand(dc);
   }
+}
+
+// A drawing tool's move repaints a few pixels inside the image, away from
+// the guides: those come straight from the image, with no clip and with no
+// guides to draw again. False (nothing painted) when the area needs the
+// whole picture: whole pixels reaching past it at a zoom, a guide or the
+// rubber band in it, or a state the frame was not measured on.
+bool PaintImagePart(HDC dc, const RECT& area) {
+  const ViewFrame& f = gImageView.frame;
+  CImage* image = ViewImage();
+  if (!image || !HasImage(f) || IsRectEmpty(&f.rcDest) || image->GetWidth() != f.imageWidth ||
+      image->GetHeight() != f.imageHeight || gImageView.iDragMode == kDragNewSelection ||
+      !gImageView.bGuidesDrawn)
+    return false;
+  RECT d, s;
+  if (!PaintedPart(f, area, &d, &s) || d.left < area.left || d.top < area.top ||
+      d.right > area.right || d.bottom > area.bottom)
+    return false;
+  // The guides are where they were last drawn, and none crosses the area.
+  const GuideLines g = GuidePositions(f, ViewSelection(*image));
+  const GuideLines& drawn = gImageView.guides;
+  if (g.left != drawn.left || g.top != drawn.top || g.right != drawn.right || g.bottom != drawn.bottom)
+    return false;
+  auto crosses = [](int32_t at, int32_t from, int32_t to) { return at >= from && at < to; };
+  if (crosses(g.left, area.left, area.right) || crosses(g.right, area.left, area.right) ||
+      crosses(g.top, area.top, area.bottom) || crosses(g.bottom, area.top, area.bottom))
+    return false;
+  SetStretchBltMode(dc, COLORONCOLOR);
+  StretchDIBits(dc, d.left, d.top, d.right - d.left, d.bottom - d.top, s.left, s.top, s.right - s.left,
+                s.bottom - s.top, image->GetBits(), reinterpret_cast<const BITMAPINFO*>(image->GetDib()),
+                DIB_RGB_COLORS, SRCCOPY);
+  RECT client;
+  GetClientRect(gImageView.hView, &client);
+  FillOutside(dc, client, f.rcDest, area);
+  return true;
 }
 
 void PaintView(HWND view) {
@@ -150,12 +188,13 @@ LRESULT CALLBACK ImageViewWndProc(HWND view, UINT message, WPARAM wParam, LPARAM
   }
 }
 
-bool RegisterClassOnce(const char* name, WNDPROC proc, LPCSTR cursor) {
+bool RegisterClassOnce(const char* name, WNDPROC proc, LPCSTR cursor, UINT style = 0) {
   WNDCLASSEXA wc = {};
   wc.cbSize = sizeof(wc);
   wc.hInstance = GetModuleHandleA(nullptr);
   if (GetClassInfoExA(wc.hInstance, name, &wc)) return true;
   wc.cbSize = sizeof(wc);
+  wc.style = style;
   wc.lpfnWndProc = proc;
   wc.hInstance = GetModuleHandleA(nullptr);
   wc.hCursor = LoadCursor(nullptr, cursor);
@@ -182,7 +221,9 @@ bool IsMainWindowForeground() {
 bool CreateImageViewWindows(HWND main) {
   if (!RegisterClassOnce(kImageViewClass, ImageViewWndProc, IDC_ARROW) ||
       !RegisterClassOnce(kNavigatorClass, NavigatorWndProc, IDC_SIZEALL) ||
-      !RegisterClassOnce(kDrawWindowClass, DrawWndProc, IDC_CROSS))
+      // The draw window paints every move of a tool: a DC of its own
+      // saves getting and releasing one each time.
+      !RegisterClassOnce(kDrawWindowClass, DrawWndProc, IDC_CROSS, CS_OWNDC))
     return false;
   gImageView.iDragMode = kDragNone;
   gImageView.frame = ViewFrame{};
@@ -323,6 +364,15 @@ void SetImageViewZoomAnchor(POINT screenPoint) {
 
 void PaintImageViewArea(const RECT& area) {
   if (!gImageView.hView || !IsWindowVisible(gImageView.hView)) return;
+  // The draw window lies exactly over the view's client, so its own DC
+  // paints the same pixels at the same coordinates.
+  HWND draw = gImageView.hDrawWindow;
+  if (draw && IsWindowVisible(draw)) {
+    HDC own = GetDC(draw);
+    const bool done = own && PaintImagePart(own, area);
+    if (own) ReleaseDC(draw, own);
+    if (done) return;
+  }
   HDC dc = GetDC(gImageView.hView);
   if (!dc) return;
   IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
