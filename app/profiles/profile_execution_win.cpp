@@ -170,13 +170,17 @@ OperationError SaveAsStep(const ProfileRecord* profile) {
   return result == ErrCancelled ? 0 : result;
 }
 
+// A run started with the program reaches its output before the start has
+// made the lists it left for after the first picture.
 OperationError PrintStep(ProfileRecord* profile) {
   if (!gProfileStepSeams.pfnPrintImage) return OperationCode(OpPrint, ErrFunctionFailed);
+  if (gProgramHooks.pfnAwaitPrinterList) gProgramHooks.pfnAwaitPrinterList();
   return gProfileStepSeams.pfnPrintImage(profile);
 }
 
 OperationError SendStep(ProfileRecord* profile) {
   if (!gProfileStepSeams.pfnSendImage) return OperationCode(OpSend, ErrFunctionFailed);
+  if (gProgramHooks.pfnReadSendToList) gProgramHooks.pfnReadSendToList();
   return gProfileStepSeams.pfnSendImage(profile, nullptr);
 }
 

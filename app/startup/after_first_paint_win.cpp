@@ -19,6 +19,8 @@ struct Step {
 };
 
 const Step kSteps[] = {
+    {"device-lists", StartDeviceLists},
+    {"sendto", ReadSendToList},
     {"tooltips", [] { gApp.CreateTooltips(); }},
     {"daily-jobs", [] { gApp.RunDailyJobs(); }},
     {"browser", FindDefaultBrowser},

@@ -47,5 +47,12 @@ struct ProgramHooks {
   // Names the help topic that the help command opens while a dialog is
   // active; null: there is no main window to open the help from.
   void (*pfnSetHelpTopic)(const char* topic);
+  // A run's print step: the printer list, which the start makes once its
+  // first picture is up, started if still due and waited for a few seconds
+  // at most; null: the list was begun before the window.
+  void (*pfnAwaitPrinterList)();
+  // A run's send step: the send-to list, which the start reads once its
+  // first picture is up, read now if still due; null: it was read before.
+  void (*pfnReadSendToList)();
 };
 extern ProgramHooks gProgramHooks;

@@ -25,6 +25,7 @@
 #include "app/profiles/settings_store.h"
 #include "app/startup/settings_report_win.h"
 #include "app/view/image_view_win.h"
+#include "framework/app/app_win.h"
 #include "framework/app/start_trace_win.h"
 
 uint8_t gbClipboardHasDib = 0;
@@ -58,8 +59,14 @@ DWORD WINAPI TwainSourceListThread(LPVOID) {
   return 0;
 }
 
+// The lists are due from InitApplication on (their counts say "being
+// listed"); their threads start with the work after the first picture.
+std::atomic<bool> gListsStarted{false};
+bool gSendToRead = false;
+// How long a print step waits for the printer list still being made.
+constexpr DWORD kPrinterListWaitMs = 5000;
+
 void StartListThread(int slot, LPTHREAD_START_ROUTINE procedure, std::atomic<int32_t>* count) {
-  *count = -1;
   gStartupThreads[slot] = CreateThread(nullptr, 0, procedure, nullptr, 0, nullptr);
   // A thread that could not start has nothing to list.
   if (!gStartupThreads[slot]) *count = 0;
@@ -125,6 +132,8 @@ void SetClipboardTextFile() {
 }
 
 bool ThreadEnded(int slot, const std::atomic<int32_t>& count) {
+  // A list never started has no thread to wait for, nor anything to free.
+  if (!gListsStarted) return true;
   if (gStartupThreads[slot])
     return WaitForSingleObject(gStartupThreads[slot], 0) == WAIT_OBJECT_0;
   return count != -1;
@@ -140,8 +149,6 @@ void ShowStartSettingsReport() {
 int InitApplication() {
   if (gStillImageSeam.pfnReadDevices) gStillImageSeam.pfnReadDevices();
   StartTraceMark("app-sti-devices");
-  if (gSendToSeam.pfnBuildSendToList) gSendToSeam.pfnBuildSendToList();
-  StartTraceMark("app-sendto");
 
   ghwndMain = nullptr;
   guColorPickupMessage = RegisterWindowMessageA("BrightwardenColorPickupMessage");
@@ -170,13 +177,40 @@ int InitApplication() {
   StartTraceMark("app-commands");
   RegisterProgramAccelerators();
 
-  StartListThread(0, PrinterListThread, &giPrinterCount);
-  StartListThread(1, TwainSourceListThread, &giTwainSourceCount);
-  StartTraceMark("app-threads");
+  // Until StartDeviceLists the lists read as being made: Print and Scan
+  // wait disabled, the options pages wait for them.
+  giPrinterCount = -1;
+  giTwainSourceCount = -1;
 
   if (gOptions.iUnits == kUnitsFromLocale) SetUnitsFromLocale();
   if (!gOptions.szCBText[0]) SetClipboardTextFile();
   return result;
+}
+
+void StartDeviceLists() {
+  if (gListsStarted) return;
+  gListsStarted = true;
+  // The source list's thread loads the source manager itself, as a scan
+  // does: this thread must not wait for the client, which a scan started by
+  // the command line holds while it needs this thread's messages.
+  StartListThread(0, PrinterListThread, &giPrinterCount);
+  StartListThread(1, TwainSourceListThread, &giTwainSourceCount);
+}
+
+void ReadSendToList() {
+  // Its commands are registered on the user interface thread.
+  if (gSendToRead || GetCurrentThreadId() != gApp.m_dwUiThreadId) return;
+  gSendToRead = true;
+  if (gSendToSeam.pfnBuildSendToList) gSendToSeam.pfnBuildSendToList();
+}
+
+void AwaitPrinterList() {
+  // Only the user interface thread starts the lists; a run on another
+  // thread came long after the first picture.
+  if (GetCurrentThreadId() == gApp.m_dwUiThreadId) StartDeviceLists();
+  const DWORD start = GetTickCount();
+  while (gListsStarted && giPrinterCount == -1 && GetTickCount() - start < kPrinterListWaitMs)
+    Sleep(5);
 }
 
 bool WaitForStartupThreads(unsigned milliseconds) {

@@ -21,8 +21,8 @@ struct PrinterEntry {
 };
 constexpr int kTwainSourceNameChars = 34;
 
-// Each count is 0 before its thread starts, -1 while it runs, then the
-// number of entries.
+// Each count is -1 from InitApplication until its thread has listed, then
+// the number of entries.
 extern PrinterEntry* gaPrinters;
 extern std::atomic<int32_t> giPrinterCount;
 // The printer new profiles get; written before the count is published.
@@ -41,6 +41,15 @@ void ShowStartSettingsReport();
 void ExitApplication();
 // The program that opens ".htm" files, into gszDefaultBrowser.
 void FindDefaultBrowser();
+// Starts the two list threads, once (the first step after the first
+// picture); the source list's thread loads the source manager.
+void StartDeviceLists();
+// Reads the send-to list and registers its commands, once (a step after
+// the first picture).
+void ReadSendToList();
+// For a print step: starts the lists if still due (on the user interface
+// thread) and waits a few seconds at most for the printer list.
+void AwaitPrinterList();
 // Waits up to the given time for the start-up threads; true when both ended.
 bool WaitForStartupThreads(unsigned milliseconds);
 // True when neither start-up thread still runs.

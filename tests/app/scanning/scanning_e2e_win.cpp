@@ -40,18 +40,22 @@ RECT ItemRect(HWND parent, int id) {
   return RECT{};
 }
 
-// An enabled entry writes its label in black, a disabled one in grey.
+// An enabled entry writes its label in black, a disabled one in grey, both
+// on the popup's light ground; a popup not painted yet is all black and
+// shows neither.
 bool EntryEnabled(HWND popup, int id) {
   const RECT r = ItemRect(popup, id);
   HDC screen = GetDC(nullptr);
-  int dark = 0;
+  int dark = 0, light = 0, all = 0;
   for (int y = r.top; y < r.bottom; ++y)
     for (int x = r.left + 2 * (r.bottom - r.top); x < r.right; ++x) {
       const COLORREF c = GetPixel(screen, x, y);
       dark += GetRValue(c) < 80 && GetGValue(c) < 80 && GetBValue(c) < 80;
+      light += GetRValue(c) > 160 && GetGValue(c) > 160 && GetBValue(c) > 160;
+      ++all;
     }
   ReleaseDC(nullptr, screen);
-  return dark >= 10;
+  return dark >= 10 && light * 2 >= all;
 }
 
 // Which page of the source's pattern the clipboard holds (0: none of them).
@@ -168,6 +172,8 @@ class ScanningE2E : public ::testing::Test {
       EXPECT_TRUE(Xdotool("mousemove " + CentreText(ItemRect(main_, kFileMenu)) + " click 1"));
       WaitFor([&] { return (popup = FindAppPopup(app_.dwProcessId)) != nullptr; }, 3000);
     }
+    // Its entries read once it has painted (Open is always enabled).
+    EXPECT_TRUE(popup && WaitFor([&] { return EntryEnabled(popup, kOpenCommand); }, 5000));
     RECT window;
     GetWindowRect(main_, &window);
     EXPECT_TRUE(Xdotool("mousemove " + std::to_string(window.right - 20) + " " +
