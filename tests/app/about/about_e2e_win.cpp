@@ -440,7 +440,8 @@ TEST_F(AboutE2E, AboutBoxShowsTheFoldersAsLinks) {
   PostMessageA(web, WM_KEYDOWN, VK_SPACE, 0);
   Mouse(web, " click 1");
   EXPECT_TRUE(WaitFor([&] { return Lines(log) == 1; }, 20000)) << ReadFileText(log);
-  EXPECT_TRUE(Xdotool("key space"));
+  // The browser that the click started may have taken the X focus.
+  EXPECT_TRUE(RunXdotoolFocused(about, "key space"));
   EXPECT_TRUE(WaitFor([&] { return Lines(log) == 2; }, 20000)) << ReadFileText(log);
   EXPECT_EQ("https://brightwarden.example.org/\nhttps://brightwarden.example.org/\n",
             ReadFileText(log));

@@ -194,16 +194,31 @@ class OptionsE2E : public ::testing::Test {
         << title << " took no X focus";
   }
 
+  // Keys to the window that holds `inside`, which takes the X focus first
+  // (a box that came and went may have left it elsewhere).
+  bool Keys(HWND inside, const std::string& keys) {
+    return RunXdotoolFocused(GetAncestor(inside, GA_ROOT), "key " + keys);
+  }
+
+  // A click on a control and keys after it, in one chain: keys sent apart
+  // from the click could reach the dialog before it.
+  bool ClickAndKeys(HWND control, const std::string& keys) {
+    RECT r;
+    GetWindowRect(control, &r);
+    return RunXdotoolFocused(GetAncestor(control, GA_ROOT),
+                             "mousemove " + CentreText(r) + " click 1 key " + keys);
+  }
+
   // Picks a combo box's entry with the keys, as a user does without a mouse.
   void ChooseEntry(HWND combo, const std::string& want) {
     Click(combo);
     for (int step = 0; step < 50 && Shown(combo) != want; ++step) {
       const std::string was = Shown(combo);
-      ASSERT_TRUE(Xdotool("key Down"));
+      ASSERT_TRUE(Keys(combo, "Down"));
       WaitFor([&] { return Shown(combo) != was; }, 2000);
     }
-    ASSERT_TRUE(Xdotool("key Return"));
-    EXPECT_EQ(want, Shown(combo));
+    ASSERT_TRUE(Keys(combo, "Return"));
+    EXPECT_TRUE(WaitFor([&] { return Shown(combo) == want; }, 2000)) << Shown(combo);
   }
 
   std::string Headline(HWND dialog) { return Text(GetDlgItem(dialog, kHeadline)); }
@@ -211,8 +226,7 @@ class OptionsE2E : public ::testing::Test {
   void TypeInto(HWND dialog, int id, const std::string& text) {
     HWND field = Control(dialog, id);
     ASSERT_NE(nullptr, field) << "no field " << id;
-    Click(field);
-    ASSERT_TRUE(Xdotool("key End shift+Home BackSpace" + KeysFor(text)));
+    ASSERT_TRUE(ClickAndKeys(field, "End shift+Home BackSpace" + KeysFor(text)));
     EXPECT_TRUE(WaitFor([&] { return Text(field) == text; }, 3000)) << id << ": " << Text(field);
   }
 
@@ -224,7 +238,7 @@ class OptionsE2E : public ::testing::Test {
   }
 
   void KeyAndSee(HWND dialog, const char* key, const std::string& want) {
-    ASSERT_TRUE(Xdotool(std::string("key ") + key));
+    ASSERT_TRUE(Keys(dialog, key));
     EXPECT_TRUE(WaitFor([&] { return Headline(dialog) == want; }, 5000))
         << key << ": wanted " << want << ", got " << Headline(dialog);
   }
@@ -456,8 +470,7 @@ TEST_F(OptionsE2E, HotkeysRunProfilesAndProgramOptionsRefuseAndCancel) {
   ClickTreeRow(dialog, 1);
   ASSERT_TRUE(WaitFor([&] { return Headline(dialog) == "Hot-Keys"; }, 5000)) << Headline(dialog);
   HWND field = Control(dialog, 1169);
-  Click(field);
-  ASSERT_TRUE(Xdotool("key ctrl+shift+F10"));
+  ASSERT_TRUE(ClickAndKeys(field, "ctrl+shift+F10"));
   EXPECT_TRUE(WaitFor([&] { return Shown(field).find("F10") != std::string::npos; }, 5000))
       << Shown(field);
 
@@ -466,8 +479,7 @@ TEST_F(OptionsE2E, HotkeysRunProfilesAndProgramOptionsRefuseAndCancel) {
   ASSERT_NE(nullptr, entry);
   ChooseEntry(GetDlgItem(entry, 1103), "Pattern Shot");
   HWND keyField = GetDlgItem(entry, 1168);
-  Click(keyField);
-  ASSERT_TRUE(Xdotool("key ctrl+alt+k"));
+  ASSERT_TRUE(ClickAndKeys(keyField, "ctrl+alt+k"));
   EXPECT_TRUE(WaitFor([&] { return Shown(keyField).find("K") != std::string::npos; }, 5000))
       << Shown(keyField);
   Click(GetDlgItem(entry, IDOK));

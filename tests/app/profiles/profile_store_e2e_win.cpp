@@ -100,7 +100,7 @@ class ProfileStoreE2E : public ::testing::Test {
     app_ = StartApp("");
     main_ = nullptr;
     ASSERT_TRUE(WaitMainWindowShown(app_.dwProcessId, &main_)) << "the main window did not show";
-    Sleep(500);
+    ASSERT_TRUE(WaitProgramIdle(main_)) << "the start did not settle";
   }
 
   // Closes the program as a user does (it saves its settings on the way);

@@ -293,9 +293,15 @@ class DrawingE2E : public testing::Test {
   }
 
   // Ctrl+C, then what a second process reads from the clipboard.
+  // Ctrl+C goes the way of the strokes, through the X server, so that it
+  // reaches the program after a stroke sent just before it (input from
+  // SendInput could overtake the stroke's X events).
   DibPicture Copied() {
     const DWORD before = GetClipboardSequenceNumber();
-    Keys("ctrl+c");
+    // Wine gives keys to its foreground window (Enter Text may be it).
+    if (GetForegroundWindow() != main_) SetForegroundWindow(main_);
+    EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == main_; }, 5000)) << "main not in front";
+    EXPECT_TRUE(RunXdotoolFocused(main_, "key ctrl+c"));
     DibPicture copied;
     EXPECT_TRUE(WaitFor([&] {
       return GetClipboardSequenceNumber() != before && IsClipboardFormatAvailable(CF_DIB) &&
