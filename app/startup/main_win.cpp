@@ -51,7 +51,6 @@ const unsigned kStartFailureBoxStyle = 273;
 const uint16_t kIconProgram = 1;
 // How long the exit waits for a configuration archive that is being written.
 const DWORD kArchiveExitWaitMs = 5000;
-HANDLE gTrayThread = nullptr;
 
 // A word for whoever started the program from a console or a script; a
 // program without one simply has nowhere to say it.
@@ -106,28 +105,6 @@ struct BarPlacement {
   const uint16_t* items;
 };
 
-// The tray icon is set on a thread of its own: the shell's tray answers
-// from another process, a wait the user interface thread spends on the bars
-// meanwhile. Nothing else touches the application's window list then (the
-// main window is the only one a start adds) nor its tray icons.
-DWORD WINAPI SetTrayIconThread(LPVOID) {
-  gApp.SetTrayIcon(kMainWindowId, gOptions.iTrayIcon ? kIconProgram : -1, nullptr);
-  return 0;
-}
-
-// Waits for the tray icon's thread, answering what the shell sends to our
-// windows meanwhile.
-void JoinTrayIcon() {
-  if (!gTrayThread) return;
-  while (MsgWaitForMultipleObjects(1, &gTrayThread, FALSE, INFINITE, QS_SENDMESSAGE) ==
-         WAIT_OBJECT_0 + 1) {
-    MSG message;
-    PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-  }
-  CloseHandle(gTrayThread);
-  gTrayThread = nullptr;
-}
-
 int CreateBars(int injected) {
   const uint16_t drawBarShown = gOptions.iShowDrawBar ? kBarVisible : 0;
   const BarPlacement bars[] = {
@@ -156,7 +133,6 @@ int CreateMainWindow(int injected) {
   ghwndMain = frame->hwnd;
   frame->SetMinTrackSize(200, 150);
   StartTraceMark("main-window");
-  gTrayThread = CreateThread(nullptr, 0, SetTrayIconThread, nullptr, 0, nullptr);
   DragAcceptFiles(ghwndMain, TRUE);
   // A program of lower integrity may drop files on us.
   ChangeWindowMessageFilterEx(ghwndMain, WM_DROPFILES, MSGFLT_ALLOW, nullptr);
@@ -177,10 +153,7 @@ void RunMainWindow() {
   // The tray icon comes before the window shows: Wine's own tray window
   // shows with the first icon and would take the focus from whatever the
   // user went on to.
-  if (gTrayThread)
-    JoinTrayIcon();
-  else
-    gApp.SetTrayIcon(kMainWindowId, gOptions.iTrayIcon ? kIconProgram : -1, nullptr);
+  gApp.SetTrayIcon(kMainWindowId, gOptions.iTrayIcon ? kIconProgram : -1, nullptr);
   StartTraceMark("tray");
   ApplyDrawColors();
   SetZoomIndex(giZoomIndex, -1);
@@ -265,8 +238,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCom
   WaitForStartupThreads(kStartupThreadWaitMs);
   ClearHistory();
   ExitApplication();
-  // A window that failed after the main window leaves the icon's thread.
-  JoinTrayIcon();
   gApp.SetTrayIcon(kMainWindowId, -1, nullptr);
   // The source manager stays loaded while a thread may still call into it.
   if (StartupThreadsEnded() && gScanningSeam.pfnTwainShutdown) gScanningSeam.pfnTwainShutdown();
