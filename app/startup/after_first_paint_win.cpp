@@ -19,8 +19,10 @@ struct Step {
 };
 
 const Step kSteps[] = {
-    {"device-lists", StartDeviceLists},
+    // The send-to list before the list threads start: beside them the
+    // shell's answers come slower, and this thread waits for them.
     {"sendto", ReadSendToList},
+    {"device-lists", StartDeviceLists},
     {"tooltips", [] { gApp.CreateTooltips(); }},
     {"daily-jobs", [] { gApp.RunDailyJobs(); }},
     {"browser", FindDefaultBrowser},
