@@ -241,8 +241,8 @@ int main(int argc, char** argv) {
   printf("floor (hidden window, exit):     %7.1f ms\n", fl);
   printf("start to idle phantom window:    %7.1f ms  (%.2fx floor, target <= 3x)\n", st, st / fl);
   printf("shown floor (window painted):    %7.1f ms\n", sf);
-  printf("start to main window visible, painted and idle: %7.1f ms  (%.2fx floor, target <= 3x; "
-         "%.2fx shown floor)\n", sh, sh / fl, sh / sf);
+  printf("start to main window visible, painted and idle: %7.1f ms  (%.2fx floor; %.2fx shown floor, "
+         "target <= 2.5x)\n", sh, sh / fl, sh / sf);
   printf("second start hand-off:           %7.1f ms  (%.2fx floor, target < 300 ms)\n", ho, ho / fl);
   printf("-QUIT to exit of the instance:   %7.1f ms  (%.2fx floor)\n", qu, qu / fl);
   printf("\nstart-up trace of the program (%d runs; medians; \"loader\" is the process start to its "

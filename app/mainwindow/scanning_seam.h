@@ -1,13 +1,11 @@
 #pragma once
 // The TWAIN source manager and its source list, beside the scan step of a
-// profile run (gProfileStepSeams). Null entries: that part is not in the
-// program yet (the source list then stays empty).
+// profile run (gProfileStepSeams). The list thread loads the manager itself.
 #include <windows.h>
 
 struct ProfileRecord;
 
 struct ScanningSeam {
-  void (*pfnTwainInit)(HINSTANCE instance);
   void (*pfnTwainShutdown)();
   // Fills the source list (gaTwainSources, giTwainSourceCount) on the
   // start-up thread; the count is -1 until it returns.

@@ -48,7 +48,7 @@ bool ShowAndSaveProgramOptions(int page) {
 
 ProfileDialogsSeam gProfileDialogsSeam = {OrganizeProfiles, ShowAndSaveProgramOptions,
                                           EditProfileOptions, CreateProfileOptions, nullptr};
-ScanningSeam gScanningSeam = {TwainInit, TwainShutdown, FillTwainSourceList, ShowTwainSourceOptions,
+ScanningSeam gScanningSeam = {TwainShutdown, FillTwainSourceList, ShowTwainSourceOptions,
                                TakeScannedPage};
 ScriptSeam gScriptSeam = {RunScriptFile, GetScriptProgressWindow};
 SendToSeam gSendToSeam = {};
