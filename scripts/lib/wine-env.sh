@@ -4,6 +4,7 @@
 
 BW_STARTED_PIDS=()
 BW_STARTED_PREFIXES=()
+BW_STARTED_DIRS=()
 
 # Quiet, deterministic Wine: no debug channels, no Mono/Gecko prompts, no menu
 # entries written into the user's desktop, fixed locale and time zone.
@@ -18,6 +19,7 @@ bw_wine_env() {
 bw_start_xvfb() {
   local var=$1 dir fd_file pid i
   dir=$(mktemp -d "${TMPDIR:-/tmp}/bw-xvfb.XXXXXX")
+  BW_STARTED_DIRS+=("$dir")
   fd_file=$dir/display
   # The screen may outlive its caller: it keeps none of the lock descriptors
   # (7 to 9) the scripts hold.
@@ -40,6 +42,7 @@ bw_start_dual_display() {
   local var=$1 dir fd_file pid i d
   command -v Xorg >/dev/null || return 1
   dir=$(mktemp -d "${TMPDIR:-/tmp}/bw-xorg.XXXXXX")
+  BW_STARTED_DIRS+=("$dir")
   fd_file=$dir/display
   cat >"$dir/xorg.conf" <<'CONF'
 Section "ServerFlags"
@@ -202,5 +205,9 @@ bw_cleanup() {
   done
   for pid in "${BW_STARTED_PIDS[@]}"; do
     wait "$pid" 2>/dev/null || true
+  done
+  # The screens' own folders (their display number and log) go with them.
+  for p in "${BW_STARTED_DIRS[@]}"; do
+    rm -rf "$p"
   done
 }
