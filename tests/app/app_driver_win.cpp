@@ -72,9 +72,22 @@ AppProcess StartProgram(const std::string& exe, const std::string& arguments,
   STARTUPINFOA startup = {};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION info = {};
-  if (!CreateProcessA(exe.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, folder,
-                      &startup, &info)) {
-    ADD_FAILURE() << "could not start " << exe << ": " << GetLastError();
+  // Under a heavy load Wine has been seen to fail a start at once with an
+  // internal error (1359) and succeed a moment later: the test is about the
+  // program, not about the start, so a failed start is tried again.
+  DWORD error = 0;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (CreateProcessA(exe.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, folder,
+                       &startup, &info)) {
+      error = 0;
+      break;
+    }
+    error = GetLastError();
+    fprintf(stderr, "could not start %s (%lu), trying again\n", exe.c_str(), error);
+    Sleep(500);
+  }
+  if (error != 0) {
+    ADD_FAILURE() << "could not start " << exe << ": " << error;
     return app;
   }
   CloseHandle(info.hThread);

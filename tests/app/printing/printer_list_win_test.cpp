@@ -22,6 +22,13 @@ namespace {
 
 bool PrintEnabled() { return (gApp.GetCommandFlags(kCmdPrint) & kCommandEnabled) != 0; }
 
+// A thread function of the system's calling convention (stdcall in a
+// 32-bit build).
+DWORD WINAPI FillPrinterListThread(LPVOID) {
+  gPrintingSeam.pfnFillPrinterList();
+  return 0;
+}
+
 TEST(PrinterList, PrintTurnsEnabledWhenTheListThreadEnds) {
   ASSERT_EQ("", AddTestPrinter("BW-List", LocalPathToHost(TestOutputPath("list.ps")), false));
   ConnectPrinting();
@@ -43,10 +50,7 @@ TEST(PrinterList, PrintTurnsEnabledWhenTheListThreadEnds) {
   giPrinterCount = -1;
   UpdateStatusBar(0);
   ASSERT_FALSE(PrintEnabled());
-  HANDLE list = CreateThread(nullptr, 0, [](LPVOID) -> DWORD {
-    gPrintingSeam.pfnFillPrinterList();
-    return 0;
-  }, nullptr, 0, nullptr);
+  HANDLE list = CreateThread(nullptr, 0, FillPrinterListThread, nullptr, 0, nullptr);
   ASSERT_NE(nullptr, list);
   // Only what reaches the window's queue runs here.
   const DWORD start = GetTickCount();

@@ -41,8 +41,11 @@ def record_set(rng, special_floats, current):
     for i in range(4):
         p = ro.valid_record(rng, rt.PROFILE, rt.PROFILE_SIZE, ro.PROFILE_RANGES)
         if special_floats:
+            # Floats at the edges of what a valid record holds (the text
+            # exchange's own table takes infinities and NaN): the float
+            # nearest 0.0001, the largest float, a negative zero.
             for name, value in zip(("fIGNewW", "fIGNewH", "fIGAspect", "fIGAngle"),
-                                   (-0.0, float("inf"), float("-inf"), 1e-09)):
+                                   (ro.as_float(0.0001), 9999.0, 3.4028234663852886e38, -0.0)):
                 p = put(p, rt.PROFILE, name, "f", value)
         profiles.append(p)
     # The system profile always holds the program's pages.

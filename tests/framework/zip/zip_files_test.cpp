@@ -239,7 +239,11 @@ TEST(ZipFiles, ReadsArchivesOfOtherTools) {
 }
 
 TEST(ZipFiles, ForeignOddities) {
-  // Wrong password: refused before the target file exists.
+  // Wrong password: refused before the target file exists. The one check
+  // byte of the traditional encryption lets a wrong password through once
+  // in 256 fixtures (their headers are random): the data then fails its
+  // CRC-32, which needs the folder to be there to be seen.
+  MakeFolders(Output("extract/wrongpw"));
   ZipHandle z = ZipOpenFile(Fixture("foreign/password.zip").c_str(), "wrong");
   ASSERT_NE(nullptr, z);
   int32_t index;
