@@ -8,6 +8,24 @@ namespace {
 
 int32_t Sign(int64_t v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 
+// One octant of the midpoint circle of radius r: visit(a, b) for each step
+// (a >= b), and visit(b, a) for its mirror across the diagonal when it is
+// another point. The disc and the pen shape must agree pixel for pixel.
+template <class Visit>
+void WalkMidpointCircle(int32_t r, Visit visit) {
+  int64_t err = -int64_t(r);
+  int32_t x = r;
+  for (int32_t i = 0; i <= x; ++i) {
+    visit(x, i);
+    err += 2 * int64_t(i) + 1;
+    if (err >= 0) {
+      if (i != x) visit(i, x);
+      err -= 2 * int64_t(x) - 1;
+      --x;
+    }
+  }
+}
+
 }  // namespace
 
 void CImage::PutPen(int32_t x, int32_t y) {
@@ -60,17 +78,7 @@ void CImage::FillDisc(int32_t cx, int32_t cy, int32_t r) {
     DrawSpan(cx - a, cy + b, cx + a);
     if (b != 0) DrawSpan(cx - a, cy - b, cx + a);
   };
-  int64_t err = -int64_t(r);
-  int32_t x = r;
-  for (int32_t i = 0; i <= x; ++i) {
-    pair(x, i);
-    err += 2 * int64_t(i) + 1;
-    if (err >= 0) {
-      if (i != x) pair(i, x);
-      err -= 2 * int64_t(x) - 1;
-      --x;
-    }
-  }
+  WalkMidpointCircle(r, pair);
 }
 
 void CImage::DrawDot(int32_t x, int32_t y) { FillDisc(x, y, nPenWidth / 2); }
@@ -121,17 +129,7 @@ bool MakePenShape(int32_t width, PenShape* shape) {
   int32_t half[kMaxPenRows / 2 + 1];
   for (int32_t d = 0; d <= r; ++d) half[d] = -1;
   auto widen = [&](int32_t a, int32_t b) { half[b] = half[b] > a ? half[b] : a; };
-  int64_t err = -int64_t(r);
-  int32_t x = r;
-  for (int32_t i = 0; i <= x; ++i) {
-    widen(x, i);
-    err += 2 * int64_t(i) + 1;
-    if (err >= 0) {
-      if (i != x) widen(i, x);
-      err -= 2 * int64_t(x) - 1;
-      --x;
-    }
-  }
+  WalkMidpointCircle(r, widen);
   shape->first = -r;
   shape->count = 2 * r + 1;
   for (int32_t d = -r; d <= r; ++d) {
