@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "tests/support/test_paths.h"
@@ -60,6 +61,13 @@ bool RunUnixCommand(const std::string& command, DWORD milliseconds,
     fprintf(stderr, "%s: %s\n%s\n", ended ? "failed" : "did not end", command.c_str(),
           ReadSmallFile(done + ".log").c_str());
   return false;
+}
+
+bool RunXrandr(const std::string& arguments) {
+  std::string command = "/usr/bin/xrandr";
+  const char* display = std::getenv("BW_DUAL_DISPLAY");
+  if (display && *display) command += std::string(" --display ") + display;
+  return RunUnixCommand(command + " " + arguments, 20000);
 }
 
 bool RunXdotool(const std::string& chain, const std::function<void()>& idle) {

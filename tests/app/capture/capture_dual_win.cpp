@@ -16,31 +16,9 @@
 #include "framework/draw/monitors_win.h"
 #include "tests/app/capture/capture_harness_win.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/unix_command_win.h"
 
 namespace {
-
-// Starts xrandr on the test display; Wine starts Unix programs too, but
-// hands back no handle: the caller waits for the change itself.
-bool RunXrandr(const std::string& arguments) {
-  std::string command = "/usr/bin/xrandr";
-  const char* display = std::getenv("BW_DUAL_DISPLAY");
-  if (display && *display) command += std::string(" --display ") + display;
-  command += " " + arguments;
-  std::vector<char> line(command.begin(), command.end());
-  line.push_back('\0');
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof(startup);
-  PROCESS_INFORMATION process = {};
-  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &process))
-    return false;
-  if (process.hProcess) {
-    WaitForSingleObject(process.hProcess, 20000);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-  }
-  return true;
-}
 
 bool WaitForVirtualLeft(int left) {
   for (int i = 0; i < 500; ++i) {

@@ -13,6 +13,7 @@
 
 #include "framework/draw/dpi_api_win.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/unix_command_win.h"
 
 namespace {
 
@@ -90,26 +91,6 @@ bool StartCommand(const std::string& command, PROCESS_INFORMATION* pi) {
   si.cb = sizeof(si);
   return CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
                         pi) != FALSE;
-}
-
-// Starts /usr/bin/xrandr on the test display; Wine starts Unix programs too.
-bool RunXrandr(const std::string& arguments) {
-  std::string command = "/usr/bin/xrandr";
-  const char* display = std::getenv("BW_DUAL_DISPLAY");
-  if (display && *display) command += std::string(" --display ") + display;
-  command += " " + arguments;
-  PROCESS_INFORMATION pi = {};
-  if (!StartCommand(command, &pi)) {
-    std::printf("starting \"%s\" failed: error %lu\n", command.c_str(), GetLastError());
-    return false;
-  }
-  // Wine hands back no process handle for a Unix program; the caller waits
-  // for the change itself.
-  if (!pi.hProcess) return true;
-  DWORD wait = WaitForSingleObject(pi.hProcess, 20000);
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
-  return wait == WAIT_OBJECT_0;
 }
 
 // Waits until the system reports a monitor with the given rectangle.

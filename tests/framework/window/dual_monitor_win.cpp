@@ -11,28 +11,9 @@
 #include "framework/draw/monitors_win.h"
 #include "tests/framework/window/frame_harness_win.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/unix_command_win.h"
 
 namespace {
-
-bool RunXrandr(const std::string& arguments) {
-  std::string command = "/usr/bin/xrandr";
-  const char* display = std::getenv("BW_DUAL_DISPLAY");
-  if (display && *display) command += std::string(" --display ") + display;
-  command += " " + arguments;
-  std::vector<char> line(command.begin(), command.end());
-  line.push_back('\0');
-  STARTUPINFOA si = {};
-  si.cb = sizeof(si);
-  PROCESS_INFORMATION pi = {};
-  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-    return false;
-  if (pi.hProcess) {
-    WaitForSingleObject(pi.hProcess, 20000);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-  }
-  return true;
-}
 
 int SystemMonitorCount() { return GetSystemMetrics(SM_CMONITORS); }
 
