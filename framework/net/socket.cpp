@@ -10,7 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <system_error>
+#include <utility>
 #include <thread>
 
 #include "framework/net/tls_trust.h"
@@ -49,6 +49,19 @@ struct HostLookup {
 bool LookUpWith(const char* host, uint32_t* address) {
   HostLookupFunction lookup = gHostLookup.load();
   return lookup ? lookup(host, address) : NetResolveHost(host, address);
+}
+
+// The lookup thread's body; `parameter` is its own reference to the record.
+void RunLookup(void* parameter) {
+  std::shared_ptr<HostLookup> lookup = std::move(*static_cast<std::shared_ptr<HostLookup>*>(parameter));
+  delete static_cast<std::shared_ptr<HostLookup>*>(parameter);
+  uint32_t found = 0;
+  bool known = LookUpWith(lookup->host, &found);
+  std::lock_guard<std::mutex> hold(lookup->lock);
+  lookup->found = known;
+  lookup->address = found;
+  lookup->finished = true;
+  lookup->ended.notify_all();
 }
 
 // A dotted address needs no lookup (nor a thread): its four numbers in
@@ -173,17 +186,11 @@ int CSocket::LookUpHost(const char* host, uint32_t* address, uint64_t start, uin
   }
   std::shared_ptr<HostLookup> lookup = std::make_shared<HostLookup>();
   snprintf(lookup->host, sizeof(lookup->host), "%s", host);
-  try {
-    std::thread([lookup] {
-      uint32_t found = 0;
-      bool known = LookUpWith(lookup->host, &found);
-      std::lock_guard<std::mutex> hold(lookup->lock);
-      lookup->found = known;
-      lookup->address = found;
-      lookup->finished = true;
-      lookup->ended.notify_all();
-    }).detach();
-  } catch (const std::system_error&) {
+  // The thread holds its own reference: whichever of the two ends last
+  // frees the record.
+  auto* held = new std::shared_ptr<HostLookup>(lookup);
+  if (!NetStartDetachedThread(RunLookup, held)) {
+    delete held;
     // No thread to be had: the lookup runs here, unstoppable as before.
     return LookUpWith(host, address) ? kSocketOk : kSocketHostUnknown;
   }

@@ -36,5 +36,10 @@ enum NetCloseResult { kNetClosed = 0, kNetCloseBusy = 1, kNetCloseFailed = 2 };
 // kNetCloseBusy only for "would block" and "in progress", worth another try.
 int NetCloseSocket(NetSocket s);
 
+// Runs `run(argument)` on a thread of its own that nobody waits for; false
+// when no thread could be started (`argument` then still belongs to the
+// caller).
+bool NetStartDetachedThread(void (*run)(void*), void* argument);
+
 // A monotonic clock in milliseconds.
 uint64_t NetNowMs();

@@ -7,6 +7,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -30,6 +31,18 @@ void IgnoreBrokenPipes() {
     if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
       signal(SIGPIPE, SIG_IGN);
   });
+}
+
+struct DetachedRun {
+  void (*run)(void*);
+  void* argument;
+};
+
+void* RunDetached(void* parameter) {
+  DetachedRun job = *static_cast<DetachedRun*>(parameter);
+  delete static_cast<DetachedRun*>(parameter);
+  job.run(job.argument);
+  return nullptr;
 }
 
 }  // namespace
@@ -105,6 +118,21 @@ void NetShutdown(NetSocket s) { shutdown(AsFd(s), SHUT_RDWR); }
 int NetCloseSocket(NetSocket s) {
   if (close(AsFd(s)) == 0) return kNetClosed;
   return errno == EINPROGRESS || errno == EWOULDBLOCK ? kNetCloseBusy : kNetCloseFailed;
+}
+
+bool NetStartDetachedThread(void (*run)(void*), void* argument) {
+  DetachedRun* job = new DetachedRun{run, argument};
+  pthread_attr_t attributes;
+  if (pthread_attr_init(&attributes) != 0) {
+    delete job;
+    return false;
+  }
+  pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+  pthread_t thread;
+  const bool started = pthread_create(&thread, &attributes, RunDetached, job) == 0;
+  pthread_attr_destroy(&attributes);
+  if (!started) delete job;
+  return started;
 }
 
 #endif

@@ -2,6 +2,7 @@
 // socket cannot be created for want of it, and stays started for the process.
 #include <winsock2.h>
 #include <windows.h>
+#include <process.h>
 
 #include "framework/net/socket_platform.h"
 
@@ -10,6 +11,18 @@ namespace {
 SOCKET AsSocket(NetSocket s) { return static_cast<SOCKET>(s); }
 
 bool IsWouldBlock(int error) { return error == WSAEWOULDBLOCK || error == WSAEINPROGRESS; }
+
+struct DetachedRun {
+  void (*run)(void*);
+  void* argument;
+};
+
+unsigned __stdcall RunDetached(void* parameter) {
+  DetachedRun job = *static_cast<DetachedRun*>(parameter);
+  delete static_cast<DetachedRun*>(parameter);
+  job.run(job.argument);
+  return 0;
+}
 
 }  // namespace
 
@@ -93,4 +106,18 @@ void NetShutdown(NetSocket s) { shutdown(AsSocket(s), SD_BOTH); }
 int NetCloseSocket(NetSocket s) {
   if (closesocket(AsSocket(s)) == 0) return kNetClosed;
   return IsWouldBlock(WSAGetLastError()) ? kNetCloseBusy : kNetCloseFailed;
+}
+
+// A system thread, not a detached std::thread: the thread library frees a
+// thread's record when it is detached before it has run, and under Wine the
+// thread then starts late with no argument, or not at all.
+bool NetStartDetachedThread(void (*run)(void*), void* argument) {
+  DetachedRun* job = new DetachedRun{run, argument};
+  uintptr_t thread = _beginthreadex(nullptr, 0, RunDetached, job, 0, nullptr);
+  if (!thread) {
+    delete job;
+    return false;
+  }
+  CloseHandle(reinterpret_cast<HANDLE>(thread));
+  return true;
 }

@@ -493,6 +493,24 @@ TEST_F(HttpClientTest, AStopFromAnotherThreadEndsEveryWait) {
   SetHostLookup(nullptr);
 }
 
+TEST_F(HttpClientTest, EveryLookupOfARunOfConnectsEnds) {
+  // Each lookup of a name runs on a thread of its own. Under Wine a thread
+  // let go before it had run sometimes never ran, and that connect waited
+  // out its whole limit: about one lookup in fifty on a busy machine.
+  const int32_t port = server->Port("plain");
+  int failed = 0;
+  double worst = 0;
+  for (int i = 0; i < 200; ++i) {
+    CSocket socket;
+    auto start = Clock::now();
+    if (socket.Connect("localhost", port, kTlsNone, 5) != 0) ++failed;
+    worst = std::max(worst, MsSince(start));
+    socket.Close();
+  }
+  EXPECT_EQ(0, failed);
+  EXPECT_LT(worst, 5000);
+}
+
 TEST_F(HttpClientTest, TheSocketHandsOutPutBackBytesFirst) {
   for (int tls : {kTlsNone, kTlsV12}) {
     SCOPED_TRACE(tls);
