@@ -166,7 +166,10 @@ TEST_F(SendToE2E, EditorGetsTheFileAsOneArgument) {
   ASSERT_TRUE(SerializeOptions(1));
   WriteFileText(root_ + "\\pic_0005.png", "kept");
   Start();
-  program_.Execute("Edit", [&] { return FileExists(log); });
+  // The editor's log counts once it can be read: a busy machine showed the
+  // name a moment before the file opened.
+  auto logged = [&] { return ReadFileText(log) != "<missing>"; };
+  program_.Execute("Edit", logged);
   EXPECT_EQ("C:\\with space\\shot.png\n", ReadFileText(log));
   Keep("C:\\with space\\shot.png");
   program_.Execute("No Editor", [&] { return program_.HasBox(); });
@@ -176,7 +179,8 @@ TEST_F(SendToE2E, EditorGetsTheFileAsOneArgument) {
   EXPECT_TRUE(FileExists(unsent));
   Keep(unsent);
   DeleteFileA(log.c_str());
-  program_.Execute("Edit Numbered", [&] { return FileExists(log); });
+  ASSERT_TRUE(WaitFor([&] { return !FileExists(log); }, 5000));
+  program_.Execute("Edit Numbered", logged);
   EXPECT_EQ(root_ + "\\pic_0006.png\n", ReadFileText(log));
   EXPECT_EQ("kept", ReadFileText(root_ + "\\pic_0005.png"));
   program_.Quit();  // delivered: the image counts as unchanged
