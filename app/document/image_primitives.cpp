@@ -152,20 +152,26 @@ void CImage::DrawLine(int32_t x, int32_t y, bool resetDirty) {
   const int32_t sx = Sign(int64_t(x) - x0), sy = Sign(int64_t(y) - y0);
   int64_t err = dx - dy;
   ptLast = POINT{x, y};
+  // One step along the line; `leavingRow` runs before it moves to the
+  // next row.
+  auto step = [&](auto leavingRow) {
+    const int64_t e2 = 2 * err;
+    if (e2 > -dy) {
+      err -= dy;
+      x0 += sx;
+    }
+    if (e2 < dx) {
+      err += dx;
+      leavingRow();
+      y0 += sy;
+    }
+  };
   PenShape shape;
   if (!MakePenShape(nPenWidth, &shape)) {
     for (;;) {
       PenAt(int32_t(x0), int32_t(y0));
       if (x0 == x && y0 == y) break;
-      const int64_t e2 = 2 * err;
-      if (e2 > -dy) {
-        err -= dy;
-        x0 += sx;
-      }
-      if (e2 < dx) {
-        err += dx;
-        y0 += sy;
-      }
+      step([] {});
     }
     return;
   }
@@ -204,17 +210,8 @@ void CImage::DrawLine(int32_t x, int32_t y, bool resetDirty) {
       }
     }
     if (x0 == x && y0 == y) break;
-    const int64_t e2 = 2 * err;
-    if (e2 > -dy) {
-      err -= dy;
-      x0 += sx;
-    }
-    if (e2 < dx) {
-      err += dx;
-      // The row the pen leaves behind is complete.
-      flush(sy > 0 ? y0 + shape.first : y0 + shape.first + n - 1);
-      y0 += sy;
-    }
+    // The row the pen leaves behind is complete.
+    step([&] { flush(sy > 0 ? y0 + shape.first : y0 + shape.first + n - 1); });
   }
   for (int32_t k = 0; k < n; ++k) flush(y0 + shape.first + k);
 }
