@@ -219,9 +219,11 @@ class DrawingE2E : public testing::Test {
   void Command(WPARAM id) { PostMessageA(main_, kItemNotify, id, 0); }
 
   // A tool command, done when the draw window shows (or, for the
-  // selection, goes).
+  // selection, goes). Sent, not posted: from one drawing tool to another the
+  // draw window stays, and a drag could reach the old tool first.
   void Tool(WPARAM id) {
-    Command(id);
+    DWORD_PTR result = 0;
+    ASSERT_NE(0, SendMessageTimeoutA(main_, kItemNotify, id, 0, SMTO_NORMAL, 10000, &result)) << "tool " << id;
     ASSERT_TRUE(WaitFor([&] { return (IsWindowVisible(draw_) != 0) == (id != kToolSelect); }, 5000))
         << "tool " << id;
   }

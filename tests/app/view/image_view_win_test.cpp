@@ -499,10 +499,14 @@ TEST_F(ImageViewTest, PanAndFling) {
     Pump(1);
   };
   // Under load the X server can hand Wine a pointer move of its own, stamped
-  // with the real time, between ours: that sample makes the hand look slow,
-  // so the quick pan is tried up to three times.
-  int released = 0;
-  for (int attempt = 0; attempt < 3 && !gImageView.bFling; ++attempt) {
+  // with the real time, between ours: that sample makes the hand look slow
+  // (no fling, or a short one), so the quick pan is tried up to three
+  // times, each from the same place.
+  const int from = Origin(SB_HORZ);
+  int flung = 0;
+  for (int attempt = 0; attempt < 3 && flung <= 20; ++attempt) {
+    SendMessageA(GetImageViewWindow(), kMsgViewScrollBy, 0,
+                 MAKELPARAM(uint16_t(int16_t(from - Origin(SB_HORZ))), 0));
     stamp = 0;
     send(MOUSEEVENTF_RIGHTDOWN, 300);
     // The press's own time, or that of the move the system sends when the
@@ -512,12 +516,13 @@ TEST_F(ImageViewTest, PanAndFling) {
     stamp = gImageView.panSamples.count ? gImageView.panSamples.samples[0].tick : DWORD(GetMessageTime());
     for (int cx : {295, 285, 270, 250}) send(0, cx);
     send(MOUSEEVENTF_RIGHTUP, 245);
-    released = Origin(SB_HORZ);
+    const int released = Origin(SB_HORZ);
+    if (!gImageView.bFling) continue;
+    for (int i = 0; i < 100 && gImageView.bFling; ++i) Pump(30);
+    EXPECT_FALSE(gImageView.bFling) << "the fling must come to rest";
+    flung = Origin(SB_HORZ) - released;
   }
-  EXPECT_TRUE(gImageView.bFling);
-  for (int i = 0; i < 100 && gImageView.bFling; ++i) Pump(30);
-  EXPECT_GT(Origin(SB_HORZ), released + 20);
-  EXPECT_FALSE(gImageView.bFling) << "the fling must come to rest";
+  EXPECT_GT(flung, 20) << "no fling after the quick pan";
 }
 
 TEST_F(ImageViewTest, ThumbDragOfAWideImageReachesTheEnd) {
