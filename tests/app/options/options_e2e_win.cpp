@@ -16,6 +16,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -510,9 +511,21 @@ TEST_F(OptionsE2E, HotkeysRunProfilesAndProgramOptionsRefuseAndCancel) {
     // the run that saved it has ended.
     ASSERT_TRUE(WaitProgramIdle(main_)) << "still busy before " << keys;
     // Hotkeys go in through the holder window, which takes the X focus first.
-    ASSERT_TRUE(RunXdotoolFocused(FindWindowA("BlockPatternWindow", "holder"),
-                                  "mousemove " + CentreText(kHolder) + " key " + keys));
-    // A save passes through a temporary file: the names settle.
+    const auto press = [&] {
+      return RunXdotoolFocused(FindWindowA("BlockPatternWindow", "holder"),
+                               "mousemove " + CentreText(kHolder) + " key " + keys);
+    };
+    ASSERT_TRUE(press());
+    // A save passes through a temporary file: the names settle. A fresh
+    // clone's run once lost a press on its way through X (no file after
+    // 15 s, the next press one file behind): a press that changed nothing
+    // in 8 s is made once more, and said so.
+    const size_t before = want.size() - 1;
+    if (!WaitFor([&] { return ListFiles(shots) == want; }, 8000) &&
+        ListFiles(shots).size() == before) {
+      std::printf("%s: no capture after 8 s, pressed again\n", keys);
+      ASSERT_TRUE(press());
+    }
     EXPECT_TRUE(WaitFor([&] { return ListFiles(shots) == want; }, 15000))
         << keys << ": " << ListFiles(shots).size() << " files";
   };
