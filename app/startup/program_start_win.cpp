@@ -208,9 +208,9 @@ void AwaitPrinterList() {
   // Only the user interface thread starts the lists; a run on another
   // thread came long after the first picture.
   if (GetCurrentThreadId() == gApp.m_dwUiThreadId) StartDeviceLists();
-  const DWORD start = GetTickCount();
-  while (gListsStarted && giPrinterCount == -1 && GetTickCount() - start < kPrinterListWaitMs)
-    Sleep(5);
+  // The thread ends once it has published the list (a thread that could
+  // not start left no handle and a count of 0).
+  if (gListsStarted && gStartupThreads[0]) WaitForSingleObject(gStartupThreads[0], kPrinterListWaitMs);
 }
 
 bool WaitForStartupThreads(unsigned milliseconds) {

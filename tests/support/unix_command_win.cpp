@@ -63,6 +63,11 @@ bool RunUnixCommand(const std::string& command, DWORD milliseconds,
   return false;
 }
 
+bool BringToFront(HWND window, DWORD milliseconds) {
+  if (GetForegroundWindow() != window) SetForegroundWindow(window);
+  return WaitFor([&] { return GetForegroundWindow() == window; }, milliseconds);
+}
+
 bool RunXrandr(const std::string& arguments) {
   std::string command = "/usr/bin/xrandr";
   const char* display = std::getenv("BW_DUAL_DISPLAY");

@@ -31,6 +31,10 @@ std::string UnixArg(const std::string& localPath);
 bool RunUnixCommand(const std::string& command, DWORD milliseconds = 30000,
                     const std::function<void()>& idle = nullptr, bool quiet = false);
 
+// Makes `window` Wine's foreground window, which is where Wine sends the
+// keys, and waits until it is; false when it did not become it in time.
+bool BringToFront(HWND window, DWORD milliseconds = 5000);
+
 // Runs xrandr on the two-monitor display (BW_DUAL_DISPLAY) when the run
 // has one, else on the test's own; true when it ended with exit code 0.
 bool RunXrandr(const std::string& arguments);

@@ -164,11 +164,7 @@ class ScanningE2E : public ::testing::Test {
     // A closed box leaves Wine's foreground with whichever window of the
     // program it activates then, maybe not the main window; the keys would
     // go there.
-    if (GetForegroundWindow() != main_) {
-      SetForegroundWindow(main_);
-      ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == main_; }, 5000))
-          << "the main window did not come to the front before " << keys;
-    }
+    ASSERT_TRUE(BringToFront(main_)) << "the main window did not come to the front before " << keys;
     ASSERT_TRUE(PressKeys(main_, keys));
   }
 

@@ -231,8 +231,7 @@ class DrawingE2E : public testing::Test {
   // Keys reach the main window's shortcuts while it is the foreground
   // window (the Enter Text dialog takes that when it opens).
   void Keys(const std::string& chord) {
-    if (GetForegroundWindow() != main_) SetForegroundWindow(main_);
-    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == main_; }, 5000)) << "main not in front";
+    ASSERT_TRUE(BringToFront(main_)) << "main not in front";
     ASSERT_TRUE(PressChord(chord)) << chord;
   }
 
@@ -301,8 +300,7 @@ class DrawingE2E : public testing::Test {
   DibPicture Copied() {
     const DWORD before = GetClipboardSequenceNumber();
     // Wine gives keys to its foreground window (Enter Text may be it).
-    if (GetForegroundWindow() != main_) SetForegroundWindow(main_);
-    EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == main_; }, 5000)) << "main not in front";
+    EXPECT_TRUE(BringToFront(main_)) << "main not in front";
     EXPECT_TRUE(RunXdotoolFocused(main_, "key ctrl+c"));
     DibPicture copied;
     EXPECT_TRUE(WaitFor([&] {
