@@ -13,6 +13,7 @@
 
 #include "tests/app/app_driver_win.h"
 #include "tests/support/notification_area_win.h"
+#include "tests/support/stopwatch.h"
 #include "tests/support/test_paths.h"
 
 namespace {
@@ -320,14 +321,14 @@ TEST_F(AppE2E, UnreachableDataFolderShowsThePathAfterOneSecond) {
   AppProcess* app = Start("");
   HWND waiting = WaitForAppWindow("ORVWaitForDataPath", app->dwProcessId, 5000);
   ASSERT_NE(nullptr, waiting);
-  DWORD shown = GetTickCount();
+  Stopwatch shown;
   HWND box = nullptr;
-  while (!box && GetTickCount() - shown < 5000) {
+  while (!box && shown.Ms() < 5000) {
     box = FindBox(app->dwProcessId);
     if (!box) Sleep(10);
   }
   ASSERT_NE(nullptr, box);
-  DWORD elapsed = GetTickCount() - shown;
+  const unsigned long elapsed = shown.Ms();
   EXPECT_GE(elapsed, 850u);
   EXPECT_LE(elapsed, 1600u);
   EXPECT_EQ("Could not access the data path!\n" + folder +

@@ -147,15 +147,16 @@ class ScanningE2E : public ::testing::Test {
   }
 
   // Copies the current state with Ctrl+C (the main window takes the X
-  // focus first) and waits for the page expected on the clipboard.
+  // focus first) and waits for the page expected on the clipboard. The
+  // clipboard is opened here only once the program has changed it: held open
+  // by this process while the program copies, the copy would fail.
   int CopiedPage(int expected) {
-    if (OpenClipboard(nullptr)) {
-      EmptyClipboard();
-      CloseClipboard();
-    }
+    const DWORD before = GetClipboardSequenceNumber();
     Keys("ctrl+c");
     int page = 0;
-    WaitFor([&] { return (page = ClipboardPage()) == expected; }, 5000);
+    WaitFor([&] {
+      return GetClipboardSequenceNumber() != before && (page = ClipboardPage()) == expected;
+    }, 5000);
     return page;
   }
 

@@ -14,6 +14,7 @@
 #include "framework/app/app_win.h"
 #include "framework/draw/monitors_win.h"
 #include "framework/settings/data_folder.h"
+#include "tests/support/stopwatch.h"
 #include "tests/support/test_paths.h"
 
 namespace {
@@ -180,9 +181,9 @@ TEST_F(AppObject, NestedWaitsReturnAndLeaveTheHourlyTimer) {
   int index = gApp.AddWindow(9, NestingProc, 0xFFFF, 0);
   ASSERT_GE(index, 0);
   PostMessageA(gApp.GetWindowAt(index)->hwnd, WM_USER + 7, 0, 0);
-  DWORD start = GetTickCount();
+  Stopwatch watch;
   EXPECT_TRUE(gApp.Wait(250, TIMER_HOURLY));
-  DWORD elapsed = GetTickCount() - start;
+  const unsigned long elapsed = watch.Ms();
   EXPECT_TRUE(gNestedResult);
   EXPECT_GE(elapsed, 240u);
   EXPECT_LT(elapsed, 1000u);

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "tests/support/notification_area_win.h"
+#include "tests/support/stopwatch.h"
 #include "tests/support/test_paths.h"
 
 namespace {
@@ -72,9 +73,9 @@ TEST(WaitForDataPath, OneTryShowsTheIconForASecond) {
   std::string folder = Blocked("blocker-one") + "\\data";
   WaitWindowWatcher watcher;
   CWaitForDataPath waiter;
-  DWORD start = GetTickCount();
+  Stopwatch watch;
   EXPECT_EQ(2, waiter.Wait(folder.c_str(), 1, 1, "tip", "Quit"));
-  DWORD elapsed = GetTickCount() - start;
+  const unsigned long elapsed = watch.Ms();
   EXPECT_GE(elapsed, 950u);
   EXPECT_LT(elapsed, 1600u);
   EXPECT_TRUE(watcher.Seen());
@@ -89,10 +90,10 @@ TEST(WaitForDataPath, EndlessTriesEndWhenTheFolderBecomesReachable) {
     DeleteFileA(blocker.c_str());
   });
   CWaitForDataPath waiter;
-  DWORD start = GetTickCount();
+  Stopwatch watch;
   EXPECT_EQ(0, waiter.Wait(folder.c_str(), -1, 1, "tip", "Quit"));
   remover.join();
-  DWORD elapsed = GetTickCount() - start;
+  const unsigned long elapsed = watch.Ms();
   EXPECT_GE(elapsed, 2200u);
   EXPECT_LT(elapsed, 3600u);
 }

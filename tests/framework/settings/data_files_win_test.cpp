@@ -13,6 +13,7 @@
 #include "framework/settings/data_folder.h"
 #include "framework/settings/data_path.h"
 #include "tests/framework/settings/data_file_test_util.h"
+#include "tests/support/stopwatch.h"
 
 namespace {
 
@@ -161,17 +162,17 @@ TEST(DataFiles, ReplaceWaitsBrieflyForAnOpenTarget) {
     Sleep(150);
     CloseHandle(held);
   });
-  DWORD start = GetTickCount();
+  Stopwatch watch;
   EXPECT_EQ(200, WriteDataFile("(ORV)Archive", kNoIndex, fresh.data(), 200, 0));
-  EXPECT_GE(GetTickCount() - start, 100u);
+  EXPECT_GE(watch.Ms(), 100u);
   release.join();
   EXPECT_EQ(fresh, FileBytes(path));
   // Held for good: the write gives up and the file stays as it was.
   held = holdOpen();
   ASSERT_NE(INVALID_HANDLE_VALUE, held);
-  start = GetTickCount();
+  watch.Restart();
   EXPECT_EQ(0, WriteDataFile("(ORV)Archive", kNoIndex, old.data(), 100, 0));
-  EXPECT_GE(GetTickCount() - start, 400u);
+  EXPECT_GE(watch.Ms(), 400u);
   CloseHandle(held);
   EXPECT_EQ(fresh, FileBytes(path));
 }
@@ -230,9 +231,9 @@ TEST(DataFiles, CreateDirectoryPathAndWritableTest) {
   EXPECT_EQ(2, CreateDirectoryPath("", false));
   // A file where a folder should be is not a folder.
   PutFile(base + "\\plain", "x");
-  DWORD start = GetTickCount();
+  Stopwatch watch;
   EXPECT_EQ(1, CreateDirectoryPath((base + "\\plain").c_str(), true));
-  EXPECT_GE(GetTickCount() - start, 80u);  // the pause that was asked for
+  EXPECT_GE(watch.Ms(), 80u);  // the pause that was asked for
   EXPECT_EQ(1, CreateDirectoryPath((base + "\\plain\\sub").c_str(), false));
 
   EXPECT_EQ(0, TestFolderWritable((base + "\\a\\").c_str()));
