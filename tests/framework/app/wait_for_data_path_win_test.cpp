@@ -50,9 +50,9 @@ TEST(WaitForDataPath, MissingFolderUnderAnExistingParentIsCreatedAtOnce) {
   std::string folder = TestOutputPath("created\\one\\two");
   WaitWindowWatcher watcher;
   CWaitForDataPath waiter;
-  DWORD start = GetTickCount();
+  Stopwatch watch;
   EXPECT_EQ(0, waiter.Wait(folder.c_str(), -1, 1, "tip", "Quit"));
-  EXPECT_LT(GetTickCount() - start, 500u);
+  EXPECT_LT(watch.Ms(), 500u);
   EXPECT_FALSE(watcher.Seen());
   DWORD attributes = GetFileAttributesA(folder.c_str());
   EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY));
@@ -60,10 +60,10 @@ TEST(WaitForDataPath, MissingFolderUnderAnExistingParentIsCreatedAtOnce) {
 
 TEST(WaitForDataPath, EmptyFolderAndFileInsteadOfFolder) {
   CWaitForDataPath waiter;
-  DWORD start = GetTickCount();
+  Stopwatch watch;
   EXPECT_EQ(2, waiter.Wait("", -1, 1, "tip", "Quit"));
   EXPECT_EQ(2, waiter.Wait(nullptr, -1, 1, "tip", "Quit"));
-  EXPECT_LT(GetTickCount() - start, 100u);
+  EXPECT_LT(watch.Ms(), 500u);  // no try, so not the second's pause either
   std::string file = Blocked("plain-file");
   EXPECT_EQ(2, waiter.Wait(file.c_str(), 0, 1, "tip", "Quit"));  // a file is no folder
 }
