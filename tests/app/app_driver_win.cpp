@@ -179,25 +179,29 @@ BOOL CALLBACK SearchProc(HWND window, LPARAM lParam) {
   return FALSE;
 }
 
+struct WindowListing {
+  DWORD processId;
+  std::string text;
+};
+
+BOOL CALLBACK ListingProc(HWND window, LPARAM lParam) {
+  WindowListing* listing = reinterpret_cast<WindowListing*>(lParam);
+  DWORD processId = 0;
+  GetWindowThreadProcessId(window, &processId);
+  if (processId != listing->processId) return TRUE;
+  char className[64] = {}, title[128] = {};
+  GetClassNameA(window, className, sizeof(className));
+  GetWindowTextA(window, title, sizeof(title));
+  listing->text += std::string(IsWindowVisible(window) ? " shown " : " hidden ") + className +
+                   " \"" + title + "\";";
+  return TRUE;
+}
+
 }  // namespace
 
 std::string ProcessWindowsText(const AppProcess& app) {
-  struct Listing {
-    DWORD processId;
-    std::string text;
-  } listing = {app.dwProcessId, ""};
-  EnumWindows([](HWND window, LPARAM lParam) -> BOOL {
-    Listing* listing = reinterpret_cast<Listing*>(lParam);
-    DWORD processId = 0;
-    GetWindowThreadProcessId(window, &processId);
-    if (processId != listing->processId) return TRUE;
-    char className[64] = {}, title[128] = {};
-    GetClassNameA(window, className, sizeof(className));
-    GetWindowTextA(window, title, sizeof(title));
-    listing->text += std::string(IsWindowVisible(window) ? " shown " : " hidden ") + className +
-                     " \"" + title + "\";";
-    return TRUE;
-  }, reinterpret_cast<LPARAM>(&listing));
+  WindowListing listing = {app.dwProcessId, ""};
+  EnumWindows(ListingProc, reinterpret_cast<LPARAM>(&listing));
   DWORD exitCode = STILL_ACTIVE;
   if (app.hProcess && GetExitCodeProcess(app.hProcess, &exitCode) && exitCode != STILL_ACTIVE)
     listing.text += " ended with " + std::to_string(exitCode);
