@@ -23,6 +23,7 @@ fi
 # The program writes into a file instead, streamed to CTest while it runs.
 log=$(mktemp "${TMPDIR:-/tmp}/bw-wine-run.XXXXXX") || exit 2
 trap 'rm -f "$log"' EXIT
+started=$SECONDS
 /usr/lib/wine/wine64 "$@" >"$log" 2>&1 &
 pid=$!
 tail -s 0.1 -n +1 -f --pid=$pid "$log" &
@@ -30,4 +31,10 @@ tailpid=$!
 wait $pid
 rc=$?
 wait $tailpid
+# Wine's own messages are off (WINEDEBUG=-all): a program that ends without
+# a word would otherwise leave a failure with nothing to go on.
+if [ "$rc" != 0 ] && [ ! -s "$log" ]; then
+  echo "wine-run.sh: wine64 $1 ended with $rc after $((SECONDS - started)) s and printed nothing" \
+    "(prefix $WINEPREFIX, display $DISPLAY)" >&2
+fi
 exit $rc
