@@ -125,13 +125,6 @@ bool SamePicture(const Picture& a, const Picture& b) {
   return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
 }
 
-// The X clipboard, as xclip reads it, once it holds `expected`: the program
-// copies on its own thread and Wine hands the copy to X after that.
-void ExpectClipboard(const Picture& expected, const char* what) {
-  Picture got;
-  WaitFor([&] { return SamePicture(expected, got = ClipboardPicture()); }, 10000);
-  ExpectSame(expected, got, what);
-}
 
 // The pattern behind everything, painted by a thread of its own so that it
 // repaints while the test waits.
@@ -261,6 +254,22 @@ class MainWindowE2E : public ::testing::Test {
     ASSERT_TRUE(PressKeys(main_, keys));
   }
 
+  // Ctrl+C, then the X clipboard as xclip reads it once it holds
+  // `expected`: the program copies on its own thread and Wine hands the copy
+  // to X after that. xclip is asked only once the program has changed the
+  // clipboard: Wine opens the clipboard to answer it, and a copy meeting it
+  // open would fail.
+  void ExpectCopied(const Picture& expected, const char* what) {
+    const DWORD before = GetClipboardSequenceNumber();
+    Keys("ctrl+c");
+    Picture got;
+    WaitFor([&] {
+      return GetClipboardSequenceNumber() != before &&
+             SamePicture(expected, got = ClipboardPicture());
+    }, 10000);
+    ExpectSame(expected, got, what);
+  }
+
   HWND Overlay() {
     HWND overlay = FindAppWindow(kOverlayClass, app_.dwProcessId);
     return overlay && IsWindowVisible(overlay) ? overlay : nullptr;
@@ -324,16 +333,13 @@ TEST_F(MainWindowE2E, CaptureEditUndoSaveCopyAndPasteAsAUserWould) {
       << Title(main);
   const Picture captured = PatternPicture(RECT{500, 300, 700, 420});
 
-  Keys("ctrl+c");
-  ExpectClipboard(captured, "copied capture");
+  ExpectCopied(captured, "copied capture");
 
   Command(kRotateRight);
-  Keys("ctrl+c");
-  ExpectClipboard(TurnedRight(captured), "rotated right");
+  ExpectCopied(TurnedRight(captured), "rotated right");
 
   Keys("ctrl+z");
-  Keys("ctrl+c");
-  ExpectClipboard(captured, "after undo");
+  ExpectCopied(captured, "after undo");
 
   // Save As: the dialog takes the name, Return saves a PNG.
   const std::string saved = root_ + "\\shot.png";
@@ -368,8 +374,7 @@ TEST_F(MainWindowE2E, CaptureEditUndoSaveCopyAndPasteAsAUserWould) {
   Keys("ctrl+v");
   ASSERT_TRUE(WaitFor([&] { return Title(main) == "Brightwarden - (Unnamed)"; }, 5000));
   Command(kRotate180);
-  Keys("ctrl+c");
-  ExpectClipboard(HalfTurned(offered), "pasted and turned");
+  ExpectCopied(HalfTurned(offered), "pasted and turned");
 
   // Ctrl+N opens the overlay too; the right button in a drag cancels and
   // leaves everything as it was.
