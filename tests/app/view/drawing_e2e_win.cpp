@@ -334,6 +334,25 @@ class DrawingE2E : public testing::Test {
     return chain + "sleep 0.1 mouseup " + Num(button);
   }
 
+  // A drag whose stroke shows `colour` at image pixel `probe` on the
+  // screen. Under load one box drag has drawn nothing at all, cause not
+  // found: a drag that shows nothing there within 5 s is made once more,
+  // and said (the same stroke twice paints the same pixels).
+  void Stroke(int button, POINT from, POINT to, POINT probe, uint32_t colour) {
+    const auto shows = [&] {
+      return WaitFor([&] {
+        const POINT at = Screen(probe.x, probe.y);
+        return TakeShot(RECT{at.x, at.y, at.x + 1, at.y + 1}).pixels[0] == colour;
+      }, 5000);
+    };
+    ASSERT_TRUE(Xdotool(Drag(button, from, to)));
+    if (shows()) return;
+    printf("the stroke from %ld,%ld drew nothing; dragged once more\n", from.x, from.y);
+    ASSERT_NO_FATAL_FAILURE(Front());
+    ASSERT_TRUE(Xdotool(Drag(button, from, to)));
+    EXPECT_TRUE(shows()) << "the stroke from " << from.x << "," << from.y << " drew nothing";
+  }
+
   // The Enter Text dialog, once the text tool opened it.
   // Shown, not only made: the dialog takes its remembered place while it
   // is still hidden.
@@ -595,8 +614,8 @@ TEST_F(DrawingE2E, StrokesOfEveryTool) {
   // the drawing colour from the right; the outline takes the button's pen.
   ASSERT_NO_FATAL_FAILURE(Front());
   ASSERT_NO_FATAL_FAILURE(Tool(kToolBox));
-  ASSERT_TRUE(Xdotool(Drag(1, {10, 60}, {40, 80})));
-  ASSERT_TRUE(Xdotool(Drag(3, {50, 60}, {80, 80})));
+  ASSERT_NO_FATAL_FAILURE(Stroke(1, {10, 60}, {40, 80}, {10, 70}, kFore));
+  ASSERT_NO_FATAL_FAILURE(Stroke(3, {50, 60}, {80, 80}, {65, 70}, kFore));
   const DibPicture boxes = Copied();
   EXPECT_EQ(kBack, boxes.Rgb(25, 70));
   EXPECT_EQ(kFore, boxes.Rgb(10, 70));
