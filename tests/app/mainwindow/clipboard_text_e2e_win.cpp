@@ -185,9 +185,13 @@ TEST_F(ClipboardTextE2E, CollectsOpensAddressesAndKeepsText) {
   WriteFileText(dibFile, std::string(dib.begin(), dib.end()));
   ASSERT_EQ(0, RunPeer("write \"" + dibFile + "\""));
   const std::string wide(reinterpret_cast<const char*>(unicode.c_str()), unicode.size() * sizeof(wchar_t));
-  EXPECT_TRUE(WaitFor([&] {
-    return RunPeer("unicode \"" + root_ + "\\unicode.bin\"") == 0 && ReadFileText(root_ + "\\unicode.bin") == wide;
-  }, 10000)) << "the kept Unicode text is not back";
+  // Awaited without opening the clipboard: the program tries once per
+  // change, and a reader holding it open then would stop the put-back.
+  EXPECT_TRUE(WaitFor([] {
+    return IsClipboardFormatAvailable(CF_TEXT) && IsClipboardFormatAvailable(CF_UNICODETEXT);
+  }, 10000)) << "the kept text is not back";
+  EXPECT_EQ(0, RunPeer("unicode \"" + root_ + "\\unicode.bin\""));
+  EXPECT_EQ(wide, ReadFileText(root_ + "\\unicode.bin"));
   EXPECT_EQ(0, RunPeer("ansi \"" + root_ + "\\ansi.bin\""));
   EXPECT_EQ(std::string(ansi), ReadFileText(root_ + "\\ansi.bin"));
   EXPECT_EQ(0, RunPeer("read \"" + root_ + "\\read.dib\""));
