@@ -189,12 +189,17 @@ class ImageDialogsE2E : public ::testing::Test {
     ASSERT_TRUE(PressKeys(main_, keys));
   }
 
-  // Ctrl+C in the main window, and the CF_DIB a second process reads.
+  // Ctrl+C in the main window, and the CF_DIB a second process reads once
+  // the program has changed the clipboard (a reader holding it open while
+  // the program copies would make the copy fail).
   std::vector<uint8_t> CopyImage() {
     const std::string file = root_ + "\\clipboard.dib";
     EXPECT_EQ(0, Peer("text -")) << "the clipboard could not be emptied";
+    const DWORD before = GetClipboardSequenceNumber();
     Keys("ctrl+c");
-    EXPECT_TRUE(WaitFor([&] { return Peer("read \"" + file + "\"") == 0; }, 30000)) << "no copy";
+    EXPECT_TRUE(WaitFor([&] {
+      return GetClipboardSequenceNumber() != before && Peer("read \"" + file + "\"") == 0;
+    }, 30000)) << "no copy";
     return ReadWholeFile(file);
   }
 

@@ -36,6 +36,7 @@
 namespace {
 
 HWND gMain;       // stands in for the main window
+DWORD gMainError; // why it could not be made
 HWND gShotWindow; // the 2 x 2 block pattern
 HWND gProbe;      // runs a profile when a message arrives mid-run
 constexpr UINT WM_RUN_AGAIN = WM_APP + 7;
@@ -154,6 +155,7 @@ class ProfileRun : public ::testing::Test {
                                   gApp.m_hInstance, nullptr);
     gMain = CreateWindowA("ProfileRunPattern", "main", WS_POPUP, 900, 600, 60, 40, nullptr,
                           nullptr, gApp.m_hInstance, nullptr);
+    if (!gMain) gMainError = GetLastError();
     gProbe = gShotWindow;
     Pump(200);
   }
@@ -172,6 +174,8 @@ class ProfileRun : public ::testing::Test {
     };
     gProgramHooks.pfnExpandNewFileName = ExpandNewFileName;
     gProfileStepSeams = ProfileStepSeams();
+    // Every check of the window's state below would fail without one.
+    ASSERT_TRUE(IsWindow(gMain)) << "the stand-in main window was not made, error " << gMainError;
     ShowWindow(gMain, SW_SHOWNA);
     ClearHistory();
   }
