@@ -199,13 +199,13 @@ BOOL CALLBACK ListingProc(HWND window, LPARAM lParam) {
 
 }  // namespace
 
-std::string ProcessWindowsText(const AppProcess& app) {
-  WindowListing listing = {app.dwProcessId, ""};
+std::string MainWindowMissing(const AppProcess& app) {
+  WindowListing listing = {app.dwProcessId, "the main window did not show:"};
   EnumWindows(ListingProc, reinterpret_cast<LPARAM>(&listing));
   DWORD exitCode = STILL_ACTIVE;
   if (app.hProcess && GetExitCodeProcess(app.hProcess, &exitCode) && exitCode != STILL_ACTIVE)
     listing.text += " ended with " + std::to_string(exitCode);
-  return listing.text.empty() ? " no windows" : listing.text;
+  return listing.text;
 }
 
 HWND FindAppWindow(const char* className, DWORD processId, const char* title) {

@@ -62,9 +62,9 @@ bool WaitMainWindowShown(DWORD processId, HWND* main, DWORD milliseconds = 15000
 // Yes. `*app` is empty afterwards.
 void CloseProgramAcceptingDiscard(HWND main, AppProcess* app);
 
-// The process's top-level windows (shown or hidden, class, title), and its
-// exit code once it has ended: what a failed wait for a window prints.
-std::string ProcessWindowsText(const AppProcess& app);
+// What a failed wait for the main window prints: the process's top-level
+// windows (shown or hidden, class, title), and its exit code once it ended.
+std::string MainWindowMissing(const AppProcess& app);
 
 // A message box (#32770) of the process, its heading and text joined by
 // "\n", and pressing its OK button.

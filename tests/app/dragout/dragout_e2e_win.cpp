@@ -152,7 +152,7 @@ TEST_F(DragOutE2E, DroppedOnAProgramEscapedAndReleasedOverNothing) {
   ASSERT_TRUE(WaitFor([&] {
     main_ = FindAppWindow("ORVWindow", app_.dwProcessId, "Brightwarden");
     return main_ && IsWindowVisible(main_);
-  }, 15000)) << "the main window did not show:" << ProcessWindowsText(app_);
+  }, 15000)) << MainWindowMissing(app_);
   SetWindowPos(main_, nullptr, 60, 60, 900, 640, SWP_NOZORDER);
   ASSERT_NO_FATAL_FAILURE(StartTarget());
   const DibPicture picture = Blocks();

@@ -156,7 +156,7 @@ class ImageDialogsE2E : public ::testing::Test {
       ASSERT_TRUE(Oracle("options " + Host(root_ + "\\data\\Options.kzc") + " " + options));
     }
     app_ = StartApp("");
-    ASSERT_TRUE(WaitMainWindowShown(app_.dwProcessId, &main_)) << "the main window did not show:" << ProcessWindowsText(app_);
+    ASSERT_TRUE(WaitMainWindowShown(app_.dwProcessId, &main_)) << MainWindowMissing(app_);
   }
 
   // Drops the file on the main window and waits for its title.

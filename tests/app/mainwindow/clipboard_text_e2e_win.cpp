@@ -94,7 +94,7 @@ class ClipboardTextE2E : public testing::Test {
     snprintf(gOptions.szCBText, sizeof(gOptions.szCBText), "%s", collectFile.c_str());
     ASSERT_TRUE(SerializeOptions(1));
     app_ = StartApp("");
-    ASSERT_TRUE(WaitMainWindowShown(app_.dwProcessId, &main_)) << "the main window did not show:" << ProcessWindowsText(app_);
+    ASSERT_TRUE(WaitMainWindowShown(app_.dwProcessId, &main_)) << MainWindowMissing(app_);
   }
 
   void Stop() {

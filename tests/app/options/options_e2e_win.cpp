@@ -137,7 +137,7 @@ class OptionsE2E : public ::testing::Test {
 
   void Start() {
     app_ = StartApp("");
-    ASSERT_TRUE(WaitMainWindowShown(app_.dwProcessId, &main_)) << "the main window did not show:" << ProcessWindowsText(app_);
+    ASSERT_TRUE(WaitMainWindowShown(app_.dwProcessId, &main_)) << MainWindowMissing(app_);
   }
 
   // Closes the program as a user does (it saves its settings on the way);

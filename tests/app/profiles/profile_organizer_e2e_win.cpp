@@ -144,7 +144,7 @@ class OrganizerE2E : public ::testing::Test {
 
   void Start() {
     app_ = StartApp("");
-    ASSERT_TRUE(WaitMainWindowShown(app_.dwProcessId, &main_)) << "the main window did not show:" << ProcessWindowsText(app_);
+    ASSERT_TRUE(WaitMainWindowShown(app_.dwProcessId, &main_)) << MainWindowMissing(app_);
   }
 
   void Stop() { CloseProgramAcceptingDiscard(main_, &app_); }

@@ -99,7 +99,7 @@ class ProfileStoreE2E : public ::testing::Test {
   void Start() {
     app_ = StartApp("");
     main_ = nullptr;
-    ASSERT_TRUE(WaitMainWindowShown(app_.dwProcessId, &main_)) << "the main window did not show:" << ProcessWindowsText(app_);
+    ASSERT_TRUE(WaitMainWindowShown(app_.dwProcessId, &main_)) << MainWindowMissing(app_);
     ASSERT_TRUE(WaitProgramIdle(main_)) << "the start did not settle";
   }
 

@@ -123,7 +123,7 @@ class ScanningE2E : public ::testing::Test {
     ASSERT_TRUE(WaitFor([&] {
       main_ = FindAppWindow("ORVWindow", app_.dwProcessId);
       return main_ && IsWindowVisible(main_);
-    }, 15000)) << "the main window did not show:" << ProcessWindowsText(app_);
+    }, 15000)) << MainWindowMissing(app_);
   }
 
   // Closes the program; nothing may ask or report on the way.

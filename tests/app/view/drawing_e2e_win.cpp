@@ -205,7 +205,7 @@ class DrawingE2E : public testing::Test {
     if (adjust) adjust(&gOptions);
     ASSERT_TRUE(SerializeOptions(1));
     app_ = StartApp("");
-    ASSERT_TRUE(WaitMainWindowShown(app_.dwProcessId, &main_)) << "the main window did not show:" << ProcessWindowsText(app_);
+    ASSERT_TRUE(WaitMainWindowShown(app_.dwProcessId, &main_)) << MainWindowMissing(app_);
     SetWindowPos(main_, nullptr, 420, 100, 1000, 760, SWP_NOZORDER);
     ASSERT_TRUE(WaitFor([&] {
       view_ = FindChild(main_, kViewClass);
