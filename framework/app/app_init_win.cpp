@@ -89,10 +89,16 @@ int CApp::ShowInitError(int status) {
 
 // A restore that failed kept the old configuration (or names the files of
 // it that stay under their temporary names): the user asked for another.
-void CApp::ShowRestoreFailure(const char* stranded) {
+void CApp::ShowRestoreOutcome(int outcome, const char* stranded) {
   const uint16_t kRestoreTexts = 61449;
-  ShowMessageText(nullptr, m_szProductName, kRestoreTexts, stranded[0] ? 6 : 5, kBoxError, 0,
-                  stranded);
+  const unsigned kDoneStyle = 276;  // asterisk, OK, bold heading
+  if (outcome == kRestoreInterruptedFinished)
+    ShowMessageText(nullptr, m_szProductName, kRestoreTexts, 10, kDoneStyle, 0);
+  else if (stranded[0])
+    ShowMessageText(nullptr, m_szProductName, kRestoreTexts, 6, kBoxError, 0, stranded);
+  else if (outcome == kRestoreFailed || outcome == kRestoreInterruptedUndone)
+    ShowMessageText(nullptr, m_szProductName, kRestoreTexts,
+                    outcome == kRestoreFailed ? 5 : 9, kBoxError, 0);
 }
 
 void CApp::ReadProgramVersion() {
@@ -281,9 +287,9 @@ int CApp::Init(HINSTANCE instance, uint16_t productNameTextId, TextRecord* langu
   if (!m_bQuitRequested && m_bOwnsSetup && !FindOtherInstance(m_szProductName)) {
     CopyFirstRunFiles(m_szProgramFolder, m_szDataFolder);
     char stranded[1024];
-    if (ApplyPendingRestore(m_szDataFolder, m_szProductName, m_szNames[0], stranded,
-                            sizeof(stranded)) == kRestoreFailed)
-      ShowRestoreFailure(stranded);
+    ShowRestoreOutcome(ApplyPendingRestore(m_szDataFolder, m_szProductName, m_szNames[0],
+                                           stranded, sizeof(stranded)),
+                       stranded);
   }
   LoadAppState(layoutVersion);
   StartTraceMark("init-firstrun-state");

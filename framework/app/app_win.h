@@ -322,7 +322,7 @@ class CApp {
   void ReadProgramVersion();
   void ReadOsVersion();
   int ShowInitError(int status);
-  void ShowRestoreFailure(const char* stranded);
+  void ShowRestoreOutcome(int outcome, const char* stranded);
   int InitLook();
   void HandOverCommandLine();
   bool HandleSizingFrame(MSG* message);

@@ -10,22 +10,31 @@
 // never over an existing file; the copies are made writable.
 void CopyFirstRunFiles(const char* programFolder, const char* dataFolder);
 
-// What ApplyPendingRestore did.
-enum RestoreOutcome { kRestoreNone = 0, kRestoreApplied = 1, kRestoreFailed = 2 };
+// What ApplyPendingRestore did: nothing; applied a staged archive; failed
+// to (the old configuration stays); or, for a restore that an earlier start
+// began and did not end, put the old configuration back or finished the new.
+enum RestoreOutcome {
+  kRestoreNone = 0,
+  kRestoreApplied = 1,
+  kRestoreFailed = 2,
+  kRestoreInterruptedUndone = 3,
+  kRestoreInterruptedFinished = 4,
+};
 
-// Applies "<dataFolder>\<product>.OrvalundConfig" when present. The archive
-// is first renamed to "....applied" (read-only cleared), so it is never
-// applied twice; one that cannot be renamed waits for a later start. Every
-// entry is extracted into memory (names checked, CRCs checked) and written
-// beside its target as "<name>_tmp"; only when all of that succeeded are the
-// old data files (the backed-up set: "*.kzc" plus the extra backup patterns,
-// less the archive's keep list, and every file a restored one replaces)
-// moved aside and the new ones moved in. Any failure puts everything back:
-// the old configuration stays whole and no temporary file is left. The
-// old files go to the recycle bin; the archive is deleted in every case.
-// Returns kRestoreNone when no archive was taken (none, or it waits for a
-// later start), else whether it was applied. After a failure `stranded`
-// lists, one a line each after a line break, the "_old" files that could
-// not be put back (empty when all were); their data are under those names.
+// Applies "<dataFolder>\<product>.OrvalundConfig" when present, after
+// settling any restore an earlier start left unfinished (then a staged
+// archive waits for the next start). The archive is first renamed to
+// "....applied" (read-only cleared), so it is never applied twice; one that
+// cannot be renamed waits for a later start. It must pass the archive check
+// (restore_check.h); every new file is written as "<name>_tmp" inside the
+// data folder; then the old data files (the backed-up set: "*.kzc" plus the
+// extra backup patterns, less the archive's keep list, and every file a
+// restored one replaces) go aside as "<name>_old" and the new ones move in,
+// with a journal that lets the next start finish or undo a swap that a kill
+// cut short. Any failure puts everything back. The old files go to the
+// recycle bin; no temporary file, journal or archive is left. After a
+// failure `stranded` lists, one a line each after a line break, the "_old"
+// files that could not be put back (empty when all were); the next start
+// tries again.
 int ApplyPendingRestore(const char* dataFolder, const char* productName,
                         const char* extraBackupPatterns, char* stranded, size_t strandedSize);

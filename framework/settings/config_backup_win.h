@@ -5,7 +5,10 @@
 // writes one where the user says; a restore or a reset stages one as
 // "<data folder>\<product>.OrvalundConfig", which the next start applies;
 // the archive thread writes dated copies. Every archive is written beside
-// its target under "<target>_tmp" and moved into place only when whole.
+// its target under "<target>_tmp", flushed, checked as a restore would
+// check it, and moved into place only then; older "*.OrvalundConfig_tmp"
+// files that interrupted writes left in that folder go. A configuration
+// larger than a restore accepts is not backed up at all.
 #include <windows.h>
 
 enum BackupMode : int {
@@ -22,6 +25,7 @@ enum BackupResult : int {
   kBackupNotStaged = 3,     // the checked archive could not be staged
   kBackupWrongProduct = 4,
   kBackupSomeFiles = 5,     // written, but some data files could not be read
+  kBackupTooLarge = 6,      // more than a restore accepts: not written, or not staged
   kBackupUnknownMode = -1,
 };
 

@@ -29,7 +29,16 @@ TextRecord gFrameworkTexts[] = {
       "Error restoring data!\nThe configuration could not be restored; the old configuration "
       "was kept.",
       "Error restoring data!\nThe configuration could not be restored, and these files of the "
-      "old configuration could not be put back; they keep these names:%s"}},
+      "old configuration could not be put back; they keep these names:%s",
+      // A backup and a restore refuse a configuration beyond one size rule.
+      "The configuration is too large to be backed up!\nIts %u data files hold %s; a backup "
+      "holds at most %u files and %s.",
+      "The configuration file is too large!\nA configuration holds at most %u files and %s.",
+      // A restore that an earlier start began and did not end.
+      "Error restoring data!\nThe last restore of the configuration did not end; the old "
+      "configuration was put back.",
+      "Data restored successfully!\nThe last restore of the configuration did not end; it was "
+      "completed now."}},
     {61450,
      {"Data restored successfully!", "Data backed up successfully!", "Data reset successfully!"}},
     {61451,

@@ -46,6 +46,20 @@ struct ZipEntryInfo {
   uint32_t ulUncompressedSize;
 };
 
+// Where one entry lies in the archive and what its headers say, for a
+// caller that judges an archive's structure before it extracts anything.
+struct ZipEntryLayout {
+  char szRawName[260];        // the central directory's name as stored (cut at 259)
+  uint32_t ulNameLength;      // its stored length
+  uint8_t bLocalNameSame;     // the local header repeats the name byte for byte
+  uint8_t bEncrypted;
+  uint16_t usMethod;
+  uint64_t ullStart;          // the local header's offset in the source
+  uint64_t ullDataEnd;        // just past the entry's data
+  uint32_t ulCompressedSize;
+  uint32_t ulUncompressedSize;
+};
+
 // Result of the last writer function and of the last reader function.
 extern ZipResult gZipWriterResult;
 extern ZipResult gZipReaderResult;
@@ -80,6 +94,8 @@ ZipHandle ZipOpenMemory(const void* data, uint32_t size, const char* password);
 
 ZipResult ZipSetBaseFolder(ZipHandle handle, const char* folder);
 ZipResult ZipGetEntry(ZipHandle handle, int32_t index, ZipEntryInfo* info);
+// Reads the entry's central and local headers only; nothing is inflated.
+ZipResult ZipGetEntryLayout(ZipHandle handle, int32_t index, ZipEntryLayout* layout);
 // `info` may be null. Not found: *index = -1, info zeroed with index -1.
 ZipResult ZipFindEntry(ZipHandle handle, const char* name, bool ignoreCase, int32_t* index,
                        ZipEntryInfo* info);

@@ -126,6 +126,12 @@ ZipResult ZipGetEntry(ZipHandle handle, int32_t index, ZipEntryInfo* info) {
   return SetReader(Reader(handle)->GetEntry(index, info));
 }
 
+ZipResult ZipGetEntryLayout(ZipHandle handle, int32_t index, ZipEntryLayout* layout) {
+  ZipResult r = CheckHandle(handle, kModeReader);
+  if (r != ZIP_OK) return SetReader(r);
+  return SetReader(Reader(handle)->GetEntryLayout(index, layout));
+}
+
 ZipResult ZipFindEntry(ZipHandle handle, const char* name, bool ignoreCase, int32_t* index,
                        ZipEntryInfo* info) {
   ZipResult r = CheckHandle(handle, kModeReader);

@@ -81,6 +81,7 @@ class CPosixFileStream : public CZipStream {
     *size = static_cast<uint64_t>(st.st_size);
     return true;
   }
+  bool Flush() override { return fsync(m_iFd) == 0; }
   bool SetTimes(uint64_t creation, uint64_t access, uint64_t modification) override {
     (void)creation;
     struct timeval tv[2] = {ToTimeval(access), ToTimeval(modification)};

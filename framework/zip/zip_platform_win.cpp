@@ -62,6 +62,7 @@ class CWinFileStream : public CZipStream {
     *size = static_cast<uint64_t>(s.QuadPart);
     return true;
   }
+  bool Flush() override { return FlushFileBuffers(m_hFile) != 0; }
   bool SetTimes(uint64_t creation, uint64_t access, uint64_t modification) override {
     FILETIME c = ToFileTime(creation), a = ToFileTime(access), m = ToFileTime(modification);
     return SetFileTime(m_hFile, &c, &a, &m) != 0;

@@ -254,6 +254,36 @@ ZipResult CZipReader::GetEntry(int32_t index, ZipEntryInfo* info) {
   return ZIP_OK;
 }
 
+ZipResult CZipReader::GetEntryLayout(int32_t index, ZipEntryLayout* layout) {
+  CloseEntry();
+  if (!layout) return ZIP_ERR_ARGS;
+  memset(layout, 0, sizeof(*layout));
+  if (index < 0 || uint32_t(index) >= m_uCount) return ZIP_ERR_ARGS;
+  ZipResult r = GoToEntry(index);
+  if (r != ZIP_OK) return r;
+  uint64_t dataStart;
+  std::vector<uint8_t> extra;
+  r = CheckLocalHeader(&dataStart, &extra);
+  if (r != ZIP_OK) return r;
+  memcpy(layout->szRawName, m_szRawName, sizeof(layout->szRawName));
+  layout->ulNameLength = m_cur.usNameLength;
+  // A name too long for the record cannot be compared whole; it is no
+  // name a caller could use anyway.
+  if (m_cur.usNameLength <= kZipMaxName) {
+    char local[kZipMaxName + 1];
+    const uint64_t namePos = m_ullArchiveStart + m_cur.ulLocalOffset + sizeof(ZipLocalHeader);
+    if (m_cur.usNameLength && !ReadAt(namePos, local, m_cur.usNameLength)) return ZIP_ERR_READ;
+    layout->bLocalNameSame = memcmp(local, m_szRawName, m_cur.usNameLength) == 0;
+  }
+  layout->bEncrypted = (m_cur.usFlags & kZipFlagEncrypted) != 0;
+  layout->usMethod = m_cur.usMethod;
+  layout->ullStart = m_ullArchiveStart + m_cur.ulLocalOffset;
+  layout->ullDataEnd = dataStart + m_cur.ulCompressedSize;
+  layout->ulCompressedSize = m_cur.ulCompressedSize;
+  layout->ulUncompressedSize = m_cur.ulUncompressedSize;
+  return ZIP_OK;
+}
+
 ZipResult CZipReader::FindEntry(const char* name, bool ignoreCase, int32_t* index,
                                 ZipEntryInfo* info) {
   if (!name || !*name || !index) return ZIP_ERR_ARGS;

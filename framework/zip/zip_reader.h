@@ -26,6 +26,7 @@ class CZipReader {
 
   ZipResult SetBaseFolder(const char* folder);
   ZipResult GetEntry(int32_t index, ZipEntryInfo* info);
+  ZipResult GetEntryLayout(int32_t index, ZipEntryLayout* layout);
   ZipResult FindEntry(const char* name, bool ignoreCase, int32_t* index, ZipEntryInfo* info);
   ZipResult ExtractToMemory(int32_t index, void* buffer, uint32_t size);
   ZipResult ExtractToFile(int32_t index, const char* target);

@@ -19,6 +19,9 @@ class CZipStream {
     (void)creation, (void)access, (void)modification;
     return false;
   }
+  // Puts what was written on the disk; streams that are no files have
+  // nothing to do.
+  virtual bool Flush() { return true; }
   // True once a write failed only because a memory block was full.
   virtual bool IsFull() const { return false; }
 };

@@ -42,6 +42,7 @@ ZipResult CZipWriter::CreateFile(const char* fileName) {
   m_pOut = ZipPlatformCreateArchive(fileName);
   if (!m_pOut) return ZIP_ERR_OPEN;
   m_bCanSeek = true;
+  m_bFlushAtEnd = true;
   return ZIP_OK;
 }
 
@@ -280,6 +281,9 @@ ZipResult CZipWriter::Finish() {
                         static_cast<uint32_t>(cdStart), 0};
     ok = WriteOut(&end, sizeof(end));
   }
+  // An archive file is usually moved over an older one next: its bytes are
+  // on the disk before that, so a power loss leaves one whole file.
+  if (ok && m_bFlushAtEnd) ok = m_pOut->Flush();
   m_aEntries.clear();
   m_aEntries.shrink_to_fit();
   m_uFinishResult = ok ? ZIP_OK : ZIP_ERR_WRITE;

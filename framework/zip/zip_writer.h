@@ -72,6 +72,7 @@ class CZipWriter {
   bool m_bCanSeek = false;
   ZipResult m_uSticky = 0;
   bool m_bFinished = false;
+  bool m_bFlushAtEnd = false;  // a file the writer created by name
   ZipResult m_uFinishResult = 0;
   bool m_bWriteFailed = false;
   bool m_bEncrypt = false;

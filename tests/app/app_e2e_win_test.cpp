@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <string>
@@ -460,14 +461,14 @@ class RestoreE2E : public AppE2E {
 
   // A restore that fails is told once at start; the program then runs on
   // with the old configuration.
-  void RunOnceToldOfFailedRestore() {
+  void RunOnceToldOfFailedRestore(const char* told = "Error restoring data!\nThe configuration "
+                                                     "could not be restored; the old "
+                                                     "configuration was kept.") {
     AppProcess* app = Start("");
     HWND box = nullptr;
     ASSERT_TRUE(WaitFor([&] { return (box = FindBox(app->dwProcessId)) != nullptr; }, 10000))
         << "no box";
-    EXPECT_EQ("Error restoring data!\nThe configuration could not be restored; the old "
-              "configuration was kept.",
-              BoxText(box));
+    EXPECT_EQ(told, BoxText(box));
     PressOk(box);
     EXPECT_NE(nullptr, WaitForAppWindow("ORVWindow", app->dwProcessId, 10000, "Brightwarden"));
     EXPECT_EQ(0, Close(app));
@@ -607,9 +608,48 @@ TEST_F(RestoreE2E, DamagedArchivesLeaveTheOldFiles) {
 TEST_F(RestoreE2E, EntryNamesCannotLeaveTheDataFolder) {
   Stage("restore_evil.OrvalundConfig");
   RunOnceToldOfFailedRestore();
+  Stage("restore_dots.OrvalundConfig");
+  RunOnceToldOfFailedRestore();
+  ExpectOldFilesKept();
+  for (const char* evil : {"\\evil3.kzc", "\\evil4.kzc", "\\evil5.kzc"})
+    EXPECT_FALSE(FileExists(root_ + evil)) << evil;
   EXPECT_FALSE(FileExists(root_ + "\\evil.kzc"));
   EXPECT_FALSE(FileExists(TestOutputDir() + "\\evil.kzc"));
   EXPECT_FALSE(FileExists(Data("Brightwarden.OrvalundConfig")));
+}
+
+// A start killed just after the first old file went aside (as a power loss
+// would cut it): the next start puts the old configuration back and says
+// so, once, and nothing of the restore is left.
+TEST_F(RestoreE2E, InterruptedRestoreEndsInTheOldConfiguration) {
+  Stage("restore_ok.OrvalundConfig");
+  SetEnvironmentVariableA("BW_KILL_RESTORE", "1");
+  AppProcess* killed = Start("");
+  SetEnvironmentVariableA("BW_KILL_RESTORE", nullptr);
+  ASSERT_EQ(9, WaitExit(killed, 10000));
+  const auto leftOver = [&] {
+    std::vector<std::string> left;
+    for (const std::string& name : ListFiles(data_))
+      for (const char* suffix : {"_old", "_tmp", ".applied", ".journal"})
+        if (name.size() > strlen(suffix) &&
+            name.compare(name.size() - strlen(suffix), std::string::npos, suffix) == 0)
+          left.push_back(name);
+    return left;
+  };
+  const std::vector<std::string> cut = leftOver();
+  ASSERT_EQ(1, std::count_if(cut.begin(), cut.end(), [](const std::string& name) {
+              return name.compare(name.size() - 4, 4, "_old") == 0;
+            })) << "the start did not stop with one file aside";
+
+  RunOnceToldOfFailedRestore(
+      "Error restoring data!\nThe last restore of the configuration did not end; the old "
+      "configuration was put back.");
+  ExpectOldFilesKept();
+  EXPECT_EQ(std::vector<std::string>(), leftOver());
+  EXPECT_FALSE(FileExists(Data("Brightwarden.OrvalundConfig")));
+  AppProcess* again = StartRunning("");
+  EXPECT_EQ(nullptr, FindBox(again->dwProcessId));
+  EXPECT_EQ(0, Close(again));
 }
 
 TEST_F(RestoreE2E, ResetRemovesTheDataFilesOnly) {

@@ -5,6 +5,7 @@ The product entry "Brightwarden" holds the keep list, a zero byte and the
 version. Usage: make_restore_archives.py OUTPUT_FOLDER
 """
 import sys
+import warnings
 import zipfile
 from pathlib import Path
 
@@ -30,6 +31,16 @@ def main():
     archive(out / 'restore_otherprod.OrvalundConfig', [('Otherprod', b'\0' + b'1.0.0')] + good[1:])
     archive(out / 'restore_evil.OrvalundConfig',
             [product, ('../evil.kzc', b'outside'), ('sub/../../evil.kzc', b'outside')])
+    # Windows reads "..." as a step up, and drops a name's trailing dots.
+    archive(out / 'restore_dots.OrvalundConfig',
+            [product, ('Extra.kzc', b'new extra'), ('.../evil3.kzc', b'outside'),
+             ('sub/.../.../evil4.kzc', b'outside'), ('evil5.kzc./x.kzc', b'outside')])
+    # One file twice, in two cases: the second would land on the first.
+    with warnings.catch_warnings():
+        warnings.simplefilter('ignore')  # zipfile warns of the duplicate it writes
+        archive(out / 'restore_duplicate.OrvalundConfig',
+                [product, ('Extra.kzc', b'new extra'), ('sub/x.kzc', b'one'),
+                 ('SUB/X.KZC', b'two')])
 
     # 256 KiB of new data: a few hundred bytes packed, too much for a full disk.
     archive(out / 'restore_big.OrvalundConfig',

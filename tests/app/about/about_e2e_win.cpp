@@ -13,6 +13,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -97,6 +98,13 @@ std::string Today() {
   char text[16];
   snprintf(text, sizeof(text), "%04d.%02d.%02d", now.wYear, now.wMonth, now.wDay);
   return text;
+}
+
+// Every file below the folder with its bytes.
+std::map<std::string, std::string> Snapshot(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const std::string& name : ListFiles(folder)) files[name] = ReadFileText(folder + "\\" + name);
+  return files;
 }
 
 size_t Lines(const std::string& path) {
@@ -263,6 +271,19 @@ TEST_F(AboutE2E, BackupRestoreAndResetThroughTheAboutBox) {
   HWND about = OpenAbout();
   ASSERT_NE(nullptr, about);
   const std::string backup = root_ + "\\saved.OrvalundConfig";
+  // 70 MB of data files: more than a restore takes, so no backup is written
+  // and the box says how much the configuration holds.
+  WriteFileText(Data("big.kzc"), std::string(size_t(70) << 20, 'b'));
+  Press(about, kBackup);
+  AnswerFileDialog(backup);
+  const std::string tooLarge = TakeBox();
+  EXPECT_EQ(0u, tooLarge.find("The configuration is too large to be backed up!")) << tooLarge;
+  EXPECT_NE(std::string::npos, tooLarge.find(" hold 70.0 MB; a backup holds at most 9999 files "
+                                             "and 64.0 MB.")) << tooLarge;
+  EXPECT_FALSE(FileExists(backup));
+  EXPECT_FALSE(FileExists(backup + "_tmp"));
+  ASSERT_TRUE(DeleteFileA(Data("big.kzc").c_str()));
+
   Press(about, kBackup);
   AnswerFileDialog(backup);
   EXPECT_EQ("Data backed up successfully!", TakeBox());
@@ -275,16 +296,21 @@ TEST_F(AboutE2E, BackupRestoreAndResetThroughTheAboutBox) {
 
   WriteFileText(Data("sub\\x.kzc"), "changed since");
   WriteFileText(Data("new.kzc"), "new since");
-  // Another product's archive and a damaged one are refused before anything
-  // is staged, and the program runs on.
+  // Another product's archive, a damaged one, one whose names climb out of
+  // the data folder with "..." and one that names a file twice are refused
+  // before anything is staged: not a file of the test's folder changes, in
+  // the data folder or beside it, and the program runs on.
   const std::pair<const char*, const char*> refused[] = {
       {"restore_otherprod.OrvalundConfig", "Wrong product!"},
-      {"restore_flipped.OrvalundConfig", "Configuration file error!"}};
+      {"restore_flipped.OrvalundConfig", "Configuration file error!"},
+      {"restore_dots.OrvalundConfig", "Configuration file error!"},
+      {"restore_duplicate.OrvalundConfig", "Configuration file error!"}};
+  const std::map<std::string, std::string> before = Snapshot(root_);
   for (const auto& archive : refused) {
     Press(about, kRestore);
     AnswerFileDialog(Fixture(archive.first));
     EXPECT_EQ(archive.second, TakeBox()) << archive.first;
-    EXPECT_FALSE(FileExists(Data("Brightwarden.OrvalundConfig"))) << archive.first;
+    EXPECT_TRUE(before == Snapshot(root_)) << archive.first << " changed a file";
   }
   EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(apps_.back().hProcess, 0));
 
