@@ -285,11 +285,16 @@ int CApp::Init(HINSTANCE instance, uint16_t productNameTextId, TextRecord* langu
   if (status != 0) return status;
   StartTraceMark("init-folders");
   if (!m_bQuitRequested && m_bOwnsSetup && !FindOtherInstance(m_szProductName)) {
-    CopyFirstRunFiles(m_szProgramFolder, m_szDataFolder);
+    // A restore cut short has set files aside; the first-run copy must not
+    // take their absence for a first start.
     char stranded[1024];
-    ShowRestoreOutcome(ApplyPendingRestore(m_szDataFolder, m_szProductName, m_szNames[0],
-                                           stranded, sizeof(stranded)),
-                       stranded);
+    int restore = SettleInterruptedRestore(m_szDataFolder, m_szProductName, stranded,
+                                           sizeof(stranded));
+    CopyFirstRunFiles(m_szProgramFolder, m_szDataFolder);
+    if (restore == kRestoreNone)
+      restore = ApplyPendingRestore(m_szDataFolder, m_szProductName, m_szNames[0], stranded,
+                                    sizeof(stranded));
+    ShowRestoreOutcome(restore, stranded);
   }
   LoadAppState(layoutVersion);
   StartTraceMark("init-firstrun-state");

@@ -21,20 +21,27 @@ enum RestoreOutcome {
   kRestoreInterruptedFinished = 4,
 };
 
-// Applies "<dataFolder>\<product>.OrvalundConfig" when present, after
-// settling any restore an earlier start left unfinished (then a staged
-// archive waits for the next start). The archive is first renamed to
+// Settles a restore that an earlier start began and did not end (a kill or
+// a power loss cut it short), before anything else looks at the data
+// folder: its journal tells whether the swap of the files was complete;
+// a complete one is finished, any other undone. kRestoreNone when there was
+// none; kRestoreFailed when old files could not be put back, which
+// `stranded` then lists (see below) and the next start tries again.
+int SettleInterruptedRestore(const char* dataFolder, const char* productName, char* stranded,
+                             size_t strandedSize);
+
+// Applies "<dataFolder>\<product>.OrvalundConfig" when present (and no
+// earlier restore is still unsettled). The archive is first renamed to
 // "....applied" (read-only cleared), so it is never applied twice; one that
 // cannot be renamed waits for a later start. It must pass the archive check
 // (restore_check.h); every new file is written as "<name>_tmp" inside the
 // data folder; then the old data files (the backed-up set: "*.kzc" plus the
 // extra backup patterns, less the archive's keep list, and every file a
 // restored one replaces) go aside as "<name>_old" and the new ones move in,
-// with a journal that lets the next start finish or undo a swap that a kill
-// cut short. Any failure puts everything back. The old files go to the
+// under a journal that lets the next start finish or undo a swap that a
+// kill cut short. Any failure puts everything back. The old files go to the
 // recycle bin; no temporary file, journal or archive is left. After a
 // failure `stranded` lists, one a line each after a line break, the "_old"
-// files that could not be put back (empty when all were); the next start
-// tries again.
+// files that could not be put back (empty when all were).
 int ApplyPendingRestore(const char* dataFolder, const char* productName,
                         const char* extraBackupPatterns, char* stranded, size_t strandedSize);

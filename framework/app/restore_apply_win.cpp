@@ -460,23 +460,29 @@ bool BuildPaths(const char* dataFolder, const char* productName, RestorePaths* p
 
 }  // namespace
 
+int SettleInterruptedRestore(const char* dataFolder, const char* productName, char* stranded,
+                             size_t strandedSize) {
+  if (strandedSize) stranded[0] = '\0';
+  RestorePaths paths;
+  if (!BuildPaths(dataFolder, productName, &paths)) return kRestoreNone;
+  Stranded left = {stranded, strandedSize};
+  return RecoverInterrupted(paths, &left);
+}
+
 int ApplyPendingRestore(const char* dataFolder, const char* productName,
                         const char* extraBackupPatterns, char* stranded, size_t strandedSize) {
   if (strandedSize) stranded[0] = '\0';
   RestorePaths paths;
   if (!BuildPaths(dataFolder, productName, &paths)) return kRestoreNone;
-  Stranded left = {stranded, strandedSize};
-  // An earlier restore that did not end comes first; a new archive waits
-  // for the next start, so each start tells of one restore.
-  int recovered = RecoverInterrupted(paths, &left);
-  if (recovered != kRestoreNone) return recovered;
-  if (!Exists(paths.archive)) return kRestoreNone;
+  // While an earlier restore could not be undone whole, a new one waits.
+  if (!Exists(paths.archive) || Exists(paths.journal)) return kRestoreNone;
   // The archive leaves its name before anything of it is applied, so a
   // start never applies it twice. One that cannot be moved (locked) waits
   // for a later start.
   MakeWritable(paths.archive);  // a backup copied from read-only media
   MakeWritable(paths.taken);
   if (!MoveFileExA(paths.archive, paths.taken, MOVEFILE_REPLACE_EXISTING)) return kRestoreNone;
+  Stranded left = {stranded, strandedSize};
   int result = ApplyArchive(paths, productName, extraBackupPatterns, &left);
   if (result == kRestoreStranded) {
     DeleteIfPresent(paths.taken);  // the journal stays: the next start tries again
