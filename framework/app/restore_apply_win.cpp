@@ -196,7 +196,8 @@ void FinishSwap(const RestorePaths& paths, const Journal& journal) {
     const std::string aside = Full(paths, name) + kAsideSuffix;
     if (Exists(aside)) RecycleFile(aside);
   }
-  for (const std::string& name : journal.fresh) DeleteIfPresent(Full(paths, name) + kTempFileSuffix);
+  for (const std::string& name : journal.fresh)
+    DeleteIfPresent(Full(paths, name) + kTempFileSuffix);
 }
 
 // A restore that an earlier start began and did not end.

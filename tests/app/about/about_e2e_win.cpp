@@ -103,7 +103,8 @@ std::string Today() {
 // Every file below the folder with its bytes.
 std::map<std::string, std::string> Snapshot(const std::string& folder) {
   std::map<std::string, std::string> files;
-  for (const std::string& name : ListFiles(folder)) files[name] = ReadFileText(folder + "\\" + name);
+  for (const std::string& name : ListFiles(folder))
+    files[name] = ReadFileText(folder + "\\" + name);
   return files;
 }
 

@@ -281,7 +281,8 @@ std::string Backup(const std::vector<std::string>& names) {
 // The product entry and this many empty files.
 std::string ManyFiles(uint32_t files) {
   std::vector<RawEntry> entries = {kProductEntry};
-  for (uint32_t i = 0; i < files; ++i) entries.push_back(File("f" + std::to_string(i) + ".kzc", ""));
+  for (uint32_t i = 0; i < files; ++i)
+    entries.push_back(File("f" + std::to_string(i) + ".kzc", ""));
   return Archive(entries);
 }
 
