@@ -51,7 +51,7 @@ const LargeHeaderCase kCases[] = {
     // A 32 x 32 progressive arithmetic file whose frame says 18000 x 18000:
     // its coefficients would take 970 MB of libjpeg's memory.
     {"jpg/fuzz_seeds/crash_arithmetic_progressive_18000x18000.jpg", RASTER_FORMAT_JPG,
-     "Backing store not supported"},
+     "JPEG data too short for its image size"},
 };
 
 TEST(LargeHeaders, FailBeforeThePixelsAreAllocated) {
