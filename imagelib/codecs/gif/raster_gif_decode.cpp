@@ -376,9 +376,9 @@ bool CRasterGIF::DecodeTrueColorTile(DecodeJob* job, const Descriptor& d,
 bool CRasterGIF::DecodeFrameImage(DecodeJob* job, CRaster* frame, const Descriptor& d,
                                   const ColorTable& table, int bpp) {
   if (frame != this) {
-    const uint64_t screenBytes = IsValid() ? uint64_t(GetSize()) : 0;
-    if (!CanFill(job, d.width, d.height, bpp, screenBytes + RasterImageBytes(d.width, d.height, bpp)))
-      return false;
+    const uint64_t held =
+        (IsValid() ? uint64_t(GetSize()) : 0) + RasterImageBytes(d.width, d.height, bpp);
+    if (!CanFill(job, d.width, d.height, bpp, held)) return false;
     if (!frame->Create(d.width, d.height, bpp, RASTER_FORMAT_GIF)) return Fail(frame->GetLastError());
     frame->Clear(mControl.transparentIndex);
     SetGifPalette(frame, table, job->transparent);

@@ -211,7 +211,8 @@ bool CRasterPNG::StreamCanFill(PngJob* job, int bpp) {
   const uint64_t left = size > pos ? uint64_t(size - pos) : 0;
   const uint64_t width = png_get_image_width(job->png, job->info);
   const uint64_t height = png_get_image_height(job->png, job->info);
-  const uint64_t bits = width * height * png_get_bit_depth(job->png, job->info) * uint64_t(job->channels);
+  const uint64_t bits =
+      width * height * png_get_bit_depth(job->png, job->info) * uint64_t(job->channels);
   const uint64_t held = RasterImageBytes(int64_t(width), int64_t(height), bpp) +
                         png_get_rowbytes(job->png, job->info);
   return bits / 8 <= kMaxInflateRatio * left && RasterFitsDecodeBudget(held, left);

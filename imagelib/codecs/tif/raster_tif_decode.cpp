@@ -136,7 +136,8 @@ bool CRasterTIF::CheckDataCanFill(TIFF* tiff, const TiffPage& page, CRasterFile*
   if (page.tiled) {
     const uint64_t across = (uint64_t(page.width) + page.tileWidth - 1) / page.tileWidth;
     uint64_t high = page.height;
-    if (page.path == TIFF_PATH_RGBA) high = (high + page.tileLength - 1) / page.tileLength * page.tileLength;
+    if (page.path == TIFF_PATH_RGBA)
+      high = (high + page.tileLength - 1) / page.tileLength * page.tileLength;
     rows = across * high;
     rowPixels = page.tileWidth;
   }
@@ -177,7 +178,8 @@ uint64_t CRasterTIF::HeldBytes(TIFF* tiff, const TiffPage& page, uint64_t fileSi
     }
   }
   const uint16_t o = page.orientation;
-  if (o == ORIENTATION_TOPRIGHT || o == ORIENTATION_BOTRIGHT || o >= ORIENTATION_LEFTTOP) held += image;
+  if (o == ORIENTATION_TOPRIGHT || o == ORIENTATION_BOTRIGHT || o >= ORIENTATION_LEFTTOP)
+    held += image;
   return held;
 }
 

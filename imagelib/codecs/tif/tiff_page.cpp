@@ -66,7 +66,8 @@ bool ReadTiffPage(TIFF* tiff, TiffPage* page) {
   TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &p.planar);
   TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &p.sampleFormat);
   TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &p.compression);
-  if (p.compression == COMPRESSION_CCITTFAX3) TIFFGetField(tiff, TIFFTAG_GROUP3OPTIONS, &p.faxOptions);
+  if (p.compression == COMPRESSION_CCITTFAX3)
+    TIFFGetField(tiff, TIFFTAG_GROUP3OPTIONS, &p.faxOptions);
   uint16_t* extraKinds = nullptr;
   TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &p.extraSamples, &extraKinds);
   if (p.rowsPerStrip == 0 || p.rowsPerStrip > p.height) p.rowsPerStrip = p.height;
