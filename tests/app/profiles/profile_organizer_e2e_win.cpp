@@ -29,7 +29,8 @@ namespace {
 
 constexpr RECT kHolder = {1600, 700, 1720, 820};
 constexpr RECT kNoPattern = {1900, 1060, 1901, 1061};
-constexpr int kProfileMenu = 4030, kOrganize = 3590;
+constexpr int kProfileMenu = 4030, kProfileButton = 3560, kNewProfile = 3580, kOrganize = 3590;
+constexpr int kNext = 1025, kHeadline = 1236, kNameField = 1147;
 constexpr int kTree = 1261, kCopy = 1010, kDelete = 1011, kImport = 1021, kExport = 1018;
 const char kDeleteText[] = "Are you sure you want to delete the selected profile(s)?";
 const char kNotSavedText[] =
@@ -151,18 +152,23 @@ class OrganizerE2E : public ::testing::Test {
 
   void Click(HWND window) { ASSERT_TRUE(ClickCentre(window)); }
 
-  // The Profile popup's entries (the profiles' ids), opened from the menu bar.
-  std::vector<AppItem> OpenProfileMenu() {
-    RECT bar = {};
-    for (const AppItem& item : AppItemsOf(main_))
-      if (item.id == kProfileMenu) bar = item.rect;
-    EXPECT_LT(bar.left, bar.right) << "no Profile entry on the menu bar";
+  // The Profile popup's entries (the profiles' ids), opened from the menu
+  // bar, or from the toolbar's profile button by its arrow part.
+  std::vector<AppItem> OpenProfileMenu(int from = kProfileMenu) {
+    RECT item = {};
+    for (const AppItem& shown : AppItemsOf(main_))
+      if (shown.id == from) item = shown.rect;
+    EXPECT_LT(item.left, item.right) << "no item " << from;
+    const std::string at = from == kProfileMenu
+                               ? CentreText(item)
+                               : std::to_string(item.right - 3) + " " +
+                                     std::to_string((item.top + item.bottom) / 2);
     HWND popup = nullptr;
     for (int attempt = 0; attempt < 2 && !popup; ++attempt) {
-      EXPECT_TRUE(Xdotool("mousemove " + CentreText(bar) + " click 1"));
+      EXPECT_TRUE(Xdotool("mousemove " + at + " click 1"));
       WaitFor([&] { return (popup = FindAppPopup(app_.dwProcessId)) != nullptr; }, 2000);
     }
-    EXPECT_NE(nullptr, popup) << "the Profile popup did not open";
+    EXPECT_NE(nullptr, popup) << "the popup of " << from << " did not open";
     return popup ? AppItemsOf(popup) : std::vector<AppItem>();
   }
 
@@ -390,6 +396,109 @@ TEST_F(OrganizerE2E, ImportsTakeWholeRecordsCancelKeepsAllAndAHeldFileKeepsTheDi
   Note("hostile.txt", data_ + "\\Profile2.kzc");
   Note("absent.txt", data_ + "\\Profile3.kzc");
   Note("current.txt", data_ + "\\CurrentProfile.kzc", "0");
+}
+
+// A popup's entries of the profiles (their ids are their indexes).
+std::vector<AppItem> Profiles(const std::vector<AppItem>& entries) {
+  std::vector<AppItem> profiles;
+  for (const AppItem& entry : entries)
+    if (entry.id < 2048) profiles.push_back(entry);
+  return profiles;
+}
+
+std::vector<int> ProfileIds(const std::vector<AppItem>& entries) {
+  std::vector<int> ids;
+  for (const AppItem& entry : Profiles(entries)) ids.push_back(entry.id);
+  return ids;
+}
+
+// The width of the entries of a popup (they share it): the widest label's.
+LONG EntryWidth(const std::vector<AppItem>& entries) {
+  return entries.empty() ? 0 : entries[0].rect.right - entries[0].rect.left;
+}
+
+std::string WindowText(HWND window) {
+  char text[256] = {};
+  DWORD_PTR copied = 0;
+  SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, LPARAM(text), SMTO_ABORTIFHUNG, 2000, &copied);
+  return text;
+}
+
+BOOL CALLBACK FindNameField(HWND window, LPARAM found) {
+  if (GetDlgCtrlID(window) != kNameField || !IsWindowVisible(GetParent(window))) return TRUE;
+  *reinterpret_cast<HWND*>(found) = window;
+  return FALSE;
+}
+
+// Both profile menus follow the list within the session. Each has shown
+// its list before New Profile makes a profile; the menu bar's then lists
+// it, checked; renamed in the organiser to a longer name, it is listed by
+// both at the width of that name.
+TEST_F(OrganizerE2E, BothProfileMenusFollowANewProfileAndItsRenameAtOnce) {
+  CBlockPatternWindows holder(kNoPattern, kHolder);
+  Start();
+  const std::vector<int> stored = {0, 3};  // A (with B and C below it) and D
+  EXPECT_EQ(stored, ProfileIds(OpenProfileMenu(kProfileButton)));
+  ASSERT_TRUE(PressKeys(main_, "Escape"));
+  ASSERT_TRUE(WaitFor([&] { return FindAppPopup(app_.dwProcessId) == nullptr; }, 5000));
+  std::vector<AppItem> entries = OpenProfileMenu();
+  EXPECT_EQ(stored, ProfileIds(entries));
+  const LONG oldWidth = EntryWidth(entries);
+  for (const AppItem& entry : entries)
+    if (entry.id == kNewProfile) ASSERT_TRUE(Xdotool("mousemove " + CentreText(entry.rect) + " click 1"));
+
+  // The wizard's pages up to the one that names the profile, then OK.
+  HWND wizard = WaitForAppWindow("#32770", app_.dwProcessId, 10000, "Profile Options");
+  ASSERT_NE(nullptr, wizard) << "no wizard";
+  HWND name = nullptr;
+  for (int page = 0; page < 12; ++page) {
+    EnumChildWindows(wizard, FindNameField, LPARAM(&name));
+    if (name) break;
+    const std::string headline = WindowText(GetDlgItem(wizard, kHeadline));
+    Click(GetDlgItem(wizard, kNext));
+    ASSERT_TRUE(WaitFor([&] { return WindowText(GetDlgItem(wizard, kHeadline)) != headline; }, 5000))
+        << "Next stayed at " << headline;
+  }
+  ASSERT_NE(nullptr, name) << "no page names the profile";
+  RECT field;
+  GetWindowRect(name, &field);
+  ASSERT_TRUE(RunXdotoolFocused(wizard, "mousemove " + CentreText(field) +
+                                            " click 1 key End shift+Home BackSpace" + KeysFor("Fresh")));
+  ASSERT_TRUE(WaitFor([&] { return WindowText(name) == "Fresh"; }, 5000)) << WindowText(name);
+  Click(GetDlgItem(wizard, kNext));  // "OK" on the last page
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(wizard); }, 10000)) << "OK did not end the wizard";
+
+  entries = OpenProfileMenu();
+  EXPECT_EQ((std::vector<int>{0, 3, 4}), ProfileIds(entries));
+  ASSERT_TRUE(Xdotool("mousemove " + CentreText(kHolder)));
+  EXPECT_TRUE(WaitFor([&] { return CheckedEntries(Profiles(entries)) == std::vector<int>{4}; }, 5000))
+      << "the new profile carries the check mark";
+  ASSERT_TRUE(PressKeys(main_, "Escape"));
+  ASSERT_TRUE(WaitFor([&] { return FindAppPopup(app_.dwProcessId) == nullptr; }, 5000));
+
+  // Renamed by a second, slow click on its label.
+  const std::string longer = "Fresh Renamed With Longer Name";
+  HWND dialog = OpenOrganizer();
+  ASSERT_NE(nullptr, dialog);
+  CRemoteTree tree(GetDlgItem(dialog, kTree), app_.dwProcessId);
+  ClickLabel(tree, "Fresh");
+  Sleep(GetDoubleClickTime() + 300);  // the second click must not make a double click
+  ClickLabel(tree, "Fresh");
+  ASSERT_TRUE(WaitFor([&] { return SendDlgItemMessageA(dialog, kTree, TVM_GETEDITCONTROL, 0, 0) != 0; }, 5000))
+      << "no label edit";
+  ASSERT_TRUE(Xdotool("key ctrl+a" + KeysFor(longer) + " Return"));
+  ASSERT_TRUE(WaitFor([&] { return tree.Find(longer) != nullptr; }, 5000));
+  Click(GetDlgItem(dialog, IDOK));
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 10000)) << "OK did not close";
+
+  for (int from : {kProfileMenu, kProfileButton}) {
+    entries = OpenProfileMenu(from);
+    EXPECT_EQ((std::vector<int>{0, 3, 4}), ProfileIds(entries)) << from;
+    // Far wider than "Organize Profiles", the widest label before.
+    EXPECT_GT(EntryWidth(entries), oldWidth + 40) << from << " did not take the new name";
+    ASSERT_TRUE(PressKeys(main_, "Escape"));
+    ASSERT_TRUE(WaitFor([&] { return FindAppPopup(app_.dwProcessId) == nullptr; }, 5000));
+  }
 }
 
 }  // namespace
