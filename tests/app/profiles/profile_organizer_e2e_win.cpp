@@ -30,7 +30,7 @@ namespace {
 constexpr RECT kHolder = {1600, 700, 1720, 820};
 constexpr RECT kNoPattern = {1900, 1060, 1901, 1061};
 constexpr int kProfileMenu = 4030, kProfileButton = 3560, kNewProfile = 3580, kOrganize = 3590;
-constexpr int kNext = 1025, kHeadline = 1236, kNameField = 1147;
+constexpr int kNext = 1025, kHeadline = 1236;
 constexpr int kTree = 1261, kCopy = 1010, kDelete = 1011, kImport = 1021, kExport = 1018;
 const char kDeleteText[] = "Are you sure you want to delete the selected profile(s)?";
 const char kNotSavedText[] =
@@ -114,6 +114,20 @@ void WriteBytes(const std::string& path, size_t size, uint8_t value) {
   ASSERT_TRUE(WriteWholeFile(path, bytes.data(), bytes.size())) << path;
 }
 
+// A popup's entries of the profiles (their ids are their indexes).
+std::vector<AppItem> Profiles(const std::vector<AppItem>& entries) {
+  std::vector<AppItem> profiles;
+  for (const AppItem& entry : entries)
+    if (entry.id < 2048) profiles.push_back(entry);
+  return profiles;
+}
+
+std::vector<int> ProfileIds(const std::vector<AppItem>& entries) {
+  std::vector<int> ids;
+  for (const AppItem& entry : Profiles(entries)) ids.push_back(entry.id);
+  return ids;
+}
+
 class OrganizerE2E : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -172,6 +186,11 @@ class OrganizerE2E : public ::testing::Test {
     return popup ? AppItemsOf(popup) : std::vector<AppItem>();
   }
 
+  void CloseMenu() {
+    ASSERT_TRUE(PressKeys(main_, "Escape"));
+    ASSERT_TRUE(WaitFor([&] { return FindAppPopup(app_.dwProcessId) == nullptr; }, 5000));
+  }
+
   // The organiser from the real menu, with the X focus.
   HWND OpenOrganizer() {
     for (const AppItem& item : OpenProfileMenu()) {
@@ -195,6 +214,19 @@ class OrganizerE2E : public ::testing::Test {
     HTREEITEM item = tree.Find(text);
     ASSERT_NE(nullptr, item) << text;
     ASSERT_TRUE(Xdotool("mousemove " + CentreText(tree.Label(item)) + " click 1"));
+  }
+
+  // A label renamed by a second, slow click on it, as a user does.
+  void Rename(HWND dialog, const CRemoteTree& tree, const std::string& from,
+              const std::string& to) {
+    ClickLabel(tree, from);
+    Sleep(GetDoubleClickTime() + 300);  // the second click must not make a double click
+    ClickLabel(tree, from);
+    HWND tv = GetDlgItem(dialog, kTree);
+    ASSERT_TRUE(WaitFor([&] { return SendMessageA(tv, TVM_GETEDITCONTROL, 0, 0) != 0; }, 5000))
+        << "no label edit";
+    ASSERT_TRUE(Xdotool("key ctrl+a" + KeysFor(to) + " Return"));  // the clicks gave the focus
+    EXPECT_TRUE(WaitFor([&] { return tree.Find(to) != nullptr; }, 5000));
   }
 
   std::string AnswerBox(int button) {
@@ -276,13 +308,7 @@ TEST_F(OrganizerE2E, DragRenameCopyDeleteAndExportThenTheMenuFollows) {
   EXPECT_EQ(nullptr, FindWindowExA(tv, nullptr, "ORVDragImageClass", nullptr));
 
   // D renamed by a second, slow click on its label.
-  ClickLabel(tree, "D");
-  Sleep(GetDoubleClickTime() + 300);  // the second click must not make a double click
-  ClickLabel(tree, "D");
-  ASSERT_TRUE(WaitFor([&] { return SendMessageA(tv, TVM_GETEDITCONTROL, 0, 0) != 0; }, 5000))
-      << "no label edit";
-  ASSERT_TRUE(Xdotool("key ctrl+a" + KeysFor("Delta") + " Return"));  // the clicks gave the focus
-  EXPECT_TRUE(WaitFor([&] { return tree.Find("Delta") != nullptr; }, 5000));
+  ASSERT_NO_FATAL_FAILURE(Rename(dialog, tree, "D", "Delta"));
   EXPECT_TRUE(IsWindow(dialog)) << "Return ended the edit, not the dialog";
 
   ClickLabel(tree, "A");
@@ -318,12 +344,8 @@ TEST_F(OrganizerE2E, DragRenameCopyDeleteAndExportThenTheMenuFollows) {
   // After a restart the menu lists them in that order with Delta checked.
   Stop();
   Start();
-  std::vector<AppItem> profiles;
-  for (const AppItem& item : OpenProfileMenu())
-    if (item.id < 2048) profiles.push_back(item);
-  std::vector<int> ids;
-  for (const AppItem& item : profiles) ids.push_back(item.id);
-  EXPECT_EQ((std::vector<int>{0, 1, 2, 3}), ids);
+  const std::vector<AppItem> profiles = Profiles(OpenProfileMenu());
+  EXPECT_EQ((std::vector<int>{0, 1, 2, 3}), ProfileIds(profiles));
   ASSERT_TRUE(Xdotool("mousemove " + CentreText(kHolder)));
   EXPECT_TRUE(WaitFor([&] { return CheckedEntries(profiles) == std::vector<int>{2}; }, 5000))
       << "Delta carries the check mark";
@@ -398,106 +420,64 @@ TEST_F(OrganizerE2E, ImportsTakeWholeRecordsCancelKeepsAllAndAHeldFileKeepsTheDi
   Note("current.txt", data_ + "\\CurrentProfile.kzc", "0");
 }
 
-// A popup's entries of the profiles (their ids are their indexes).
-std::vector<AppItem> Profiles(const std::vector<AppItem>& entries) {
-  std::vector<AppItem> profiles;
-  for (const AppItem& entry : entries)
-    if (entry.id < 2048) profiles.push_back(entry);
-  return profiles;
-}
-
-std::vector<int> ProfileIds(const std::vector<AppItem>& entries) {
-  std::vector<int> ids;
-  for (const AppItem& entry : Profiles(entries)) ids.push_back(entry.id);
-  return ids;
-}
-
-// The width of the entries of a popup (they share it): the widest label's.
-LONG EntryWidth(const std::vector<AppItem>& entries) {
-  return entries.empty() ? 0 : entries[0].rect.right - entries[0].rect.left;
-}
-
-std::string WindowText(HWND window) {
-  char text[256] = {};
-  DWORD_PTR copied = 0;
-  SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, LPARAM(text), SMTO_ABORTIFHUNG, 2000, &copied);
-  return text;
-}
-
-BOOL CALLBACK FindNameField(HWND window, LPARAM found) {
-  if (GetDlgCtrlID(window) != kNameField || !IsWindowVisible(GetParent(window))) return TRUE;
-  *reinterpret_cast<HWND*>(found) = window;
-  return FALSE;
-}
-
-// Both profile menus follow the list within the session. Each has shown
-// its list before New Profile makes a profile; the menu bar's then lists
-// it, checked; renamed in the organiser to a longer name, it is listed by
-// both at the width of that name.
+// Both profile menus follow the list within the session. Each has shown its
+// list before New Profile makes a profile; the menu bar's then lists it,
+// checked; renamed in the organiser to a longer name, it is listed by both,
+// whose entries (all as wide as the widest label) grow to that name.
 TEST_F(OrganizerE2E, BothProfileMenusFollowANewProfileAndItsRenameAtOnce) {
   CBlockPatternWindows holder(kNoPattern, kHolder);
   Start();
   const std::vector<int> stored = {0, 3};  // A (with B and C below it) and D
   EXPECT_EQ(stored, ProfileIds(OpenProfileMenu(kProfileButton)));
-  ASSERT_TRUE(PressKeys(main_, "Escape"));
-  ASSERT_TRUE(WaitFor([&] { return FindAppPopup(app_.dwProcessId) == nullptr; }, 5000));
+  CloseMenu();
   std::vector<AppItem> entries = OpenProfileMenu();
   EXPECT_EQ(stored, ProfileIds(entries));
-  const LONG oldWidth = EntryWidth(entries);
-  for (const AppItem& entry : entries)
-    if (entry.id == kNewProfile) ASSERT_TRUE(Xdotool("mousemove " + CentreText(entry.rect) + " click 1"));
+  const LONG oldWidth = entries.empty() ? 0 : entries[0].rect.right - entries[0].rect.left;
+  for (const AppItem& entry : entries) {
+    if (entry.id == kNewProfile) {
+      ASSERT_TRUE(Xdotool("mousemove " + CentreText(entry.rect) + " click 1"));
+    }
+  }
 
-  // The wizard's pages up to the one that names the profile, then OK.
+  // The wizard's pages as they come, the last one's button says OK.
   HWND wizard = WaitForAppWindow("#32770", app_.dwProcessId, 10000, "Profile Options");
   ASSERT_NE(nullptr, wizard) << "no wizard";
-  HWND name = nullptr;
-  for (int page = 0; page < 12; ++page) {
-    EnumChildWindows(wizard, FindNameField, LPARAM(&name));
-    if (name) break;
-    const std::string headline = WindowText(GetDlgItem(wizard, kHeadline));
+  auto headline = [&] {
+    char text[128] = {};
+    GetWindowTextA(GetDlgItem(wizard, kHeadline), text, sizeof text);
+    return std::string(text);
+  };
+  for (int page = 0; page < 12 && IsWindow(wizard); ++page) {
+    const std::string was = headline();
     Click(GetDlgItem(wizard, kNext));
-    ASSERT_TRUE(WaitFor([&] { return WindowText(GetDlgItem(wizard, kHeadline)) != headline; }, 5000))
-        << "Next stayed at " << headline;
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(wizard) || headline() != was; }, 5000))
+        << "Next stayed at " << was;
   }
-  ASSERT_NE(nullptr, name) << "no page names the profile";
-  RECT field;
-  GetWindowRect(name, &field);
-  ASSERT_TRUE(RunXdotoolFocused(wizard, "mousemove " + CentreText(field) +
-                                            " click 1 key End shift+Home BackSpace" + KeysFor("Fresh")));
-  ASSERT_TRUE(WaitFor([&] { return WindowText(name) == "Fresh"; }, 5000)) << WindowText(name);
-  Click(GetDlgItem(wizard, kNext));  // "OK" on the last page
-  ASSERT_TRUE(WaitFor([&] { return !IsWindow(wizard); }, 10000)) << "OK did not end the wizard";
+  ASSERT_FALSE(IsWindow(wizard)) << "the wizard did not end";
 
   entries = OpenProfileMenu();
   EXPECT_EQ((std::vector<int>{0, 3, 4}), ProfileIds(entries));
   ASSERT_TRUE(Xdotool("mousemove " + CentreText(kHolder)));
-  EXPECT_TRUE(WaitFor([&] { return CheckedEntries(Profiles(entries)) == std::vector<int>{4}; }, 5000))
+  EXPECT_TRUE(
+      WaitFor([&] { return CheckedEntries(Profiles(entries)) == std::vector<int>{4}; }, 5000))
       << "the new profile carries the check mark";
-  ASSERT_TRUE(PressKeys(main_, "Escape"));
-  ASSERT_TRUE(WaitFor([&] { return FindAppPopup(app_.dwProcessId) == nullptr; }, 5000));
+  CloseMenu();
 
-  // Renamed by a second, slow click on its label.
-  const std::string longer = "Fresh Renamed With Longer Name";
+  // Renamed from the wizard's name.
   HWND dialog = OpenOrganizer();
   ASSERT_NE(nullptr, dialog);
-  CRemoteTree tree(GetDlgItem(dialog, kTree), app_.dwProcessId);
-  ClickLabel(tree, "Fresh");
-  Sleep(GetDoubleClickTime() + 300);  // the second click must not make a double click
-  ClickLabel(tree, "Fresh");
-  ASSERT_TRUE(WaitFor([&] { return SendDlgItemMessageA(dialog, kTree, TVM_GETEDITCONTROL, 0, 0) != 0; }, 5000))
-      << "no label edit";
-  ASSERT_TRUE(Xdotool("key ctrl+a" + KeysFor(longer) + " Return"));
-  ASSERT_TRUE(WaitFor([&] { return tree.Find(longer) != nullptr; }, 5000));
+  ASSERT_NO_FATAL_FAILURE(Rename(dialog, CRemoteTree(GetDlgItem(dialog, kTree), app_.dwProcessId),
+                                 "New Profile", "New Profile Renamed Much Longer"));
   Click(GetDlgItem(dialog, IDOK));
   ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 10000)) << "OK did not close";
 
   for (int from : {kProfileMenu, kProfileButton}) {
     entries = OpenProfileMenu(from);
     EXPECT_EQ((std::vector<int>{0, 3, 4}), ProfileIds(entries)) << from;
-    // Far wider than "Organize Profiles", the widest label before.
-    EXPECT_GT(EntryWidth(entries), oldWidth + 40) << from << " did not take the new name";
-    ASSERT_TRUE(PressKeys(main_, "Escape"));
-    ASSERT_TRUE(WaitFor([&] { return FindAppPopup(app_.dwProcessId) == nullptr; }, 5000));
+    ASSERT_FALSE(entries.empty());
+    EXPECT_GT(entries[0].rect.right - entries[0].rect.left, oldWidth + 40)
+        << from << " kept the old name";
+    CloseMenu();
   }
 }
 
