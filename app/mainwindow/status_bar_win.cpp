@@ -106,11 +106,19 @@ void UpdateCommandStates() {
   const uint16_t sourceImage = SourceStepImage(gCurrentProfile.ulSteps);
   gApp.SetCommandImage(kCmdNew, sourceImage);
   gApp.SetCommandImage(kCmdProfile, sourceImage);
-  // The Profile command is labelled with the current profile's name.
+  // The Profile command is labelled with the current profile's name; a new
+  // name lays its button out again (and renews its tooltip), which the
+  // many refreshes that keep the name need not.
   static char profileName[kProfileNameChars + 1];
-  snprintf(profileName, sizeof(profileName), "%.*s", kProfileNameChars, gCurrentProfile.szName);
-  gStringTable.SetText(CommandTextId(kCmdProfile), 0, profileName);
-  gApp.RefreshCommand(kCmdProfile, 0, true);
+  char name[sizeof(profileName)];
+  snprintf(name, sizeof(name), "%.*s", kProfileNameChars, gCurrentProfile.szName);
+  const uint16_t textId = CommandTextId(kCmdProfile);
+  const char* shown = gStringTable.GetText(textId, 0);
+  if (!shown || strcmp(name, shown) != 0) {
+    memcpy(profileName, name, sizeof(profileName));
+    gStringTable.SetText(textId, 0, profileName);
+    gApp.SetCommandText(kCmdProfile, textId, true);
+  }
 }
 
 CAppWindow* MainFrame() { return gApp.FindAppWindowById(kMainWindowId); }

@@ -333,6 +333,9 @@ class CApp {
   void LeaveMenuMode();
   int OpenMenuBarEntry(int index);
   bool FindMenuBarEntries();
+  // Item tooltips off while a chain of popups is open (`root`), on again
+  // after it.
+  void QuietTooltips(CMenu* root);
 
   struct SizingState {
     CAppWindow* window;

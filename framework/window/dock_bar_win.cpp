@@ -320,6 +320,19 @@ void CDockBar::LayoutItems(int width, int height, bool force) {
   else RequiredThickness();
 }
 
+void CDockBar::RefitItems() {
+  if (!hwnd) return;
+  if (dockSide < 0) {
+    SendMessageA(hwnd, MSG_REFIT, 0, 0);
+    return;
+  }
+  // The bays place the bar by its natural length, which only a measuring
+  // finds: a layout of the frame alone would keep the bar, and the item,
+  // as they were.
+  LayoutItems(-1, -1, true);
+  if (CAppWindow* owner = Frame()) owner->Relayout();
+}
+
 // Each item to its laid-out place: a new one's window is made there (shown,
 // or hidden when it overflowed), a kept one moves only when its place or
 // its showing changed, so a layout that changes nothing costs no window
