@@ -6,8 +6,9 @@
                                  (list.txt): 32 names, in Python's own
                                  case-blind order, the fixed two among them
   sendto_oracle.py sent OUT      every file a destination received (the
-                                 paths in OUT/*/sent.txt) decodes at the
-                                 picture's size"""
+                                 paths in OUT/*/sent.txt) decodes to the
+                                 picture: pixel for pixel when lossless,
+                                 within JPEG's error when it is a JPEG"""
 import glob
 import os
 import sys
@@ -17,15 +18,31 @@ from PIL import Image
 SIZE = (120, 80)
 
 
+def picture(x, y):
+    return (x * 2, y * 3, 255 - x)
+
+
 def fixtures(out):
     folder = os.path.join(out, "inputs")
     os.makedirs(folder, exist_ok=True)
     image = Image.new("RGB", SIZE)
     for y in range(SIZE[1]):
         for x in range(SIZE[0]):
-            image.putpixel((x, y), (x * 2, y * 3, 255 - x))
+            image.putpixel((x, y), picture(x, y))
     image.save(os.path.join(folder, "picture.png"))
     return 0
+
+
+def differences(image):
+    """How far the received image is from the picture: None when its size
+    differs, else the largest and the mean difference of a channel."""
+    if image.size != SIZE:
+        return None
+    rgb = image.convert("RGB")
+    errors = [abs(got - want)
+              for y in range(SIZE[1]) for x in range(SIZE[0])
+              for got, want in zip(rgb.getpixel((x, y)), picture(x, y))]
+    return max(errors), sum(errors) / len(errors)
 
 
 def check_list(out):
@@ -50,15 +67,29 @@ def check_sent(out):
         folder = os.path.dirname(manifest)
         for name in open(manifest, encoding="latin-1").read().split():
             path = os.path.join(folder, name)
+            checked += 1
             try:
                 with Image.open(path) as image:
                     image.load()
+                    lossy = image.format == "JPEG"
+                    found = differences(image)
                     size = image.size
             except OSError as error:
-                size = error
-            checked += 1
-            if size != SIZE:
-                print(f"FAIL {path}: {size}, want {SIZE}")
+                print(f"FAIL {path}: {error}")
+                failed += 1
+                continue
+            # A JPEG of this smooth picture stays within a few levels on the
+            # whole; swapped channels or rows miss it by tens.
+            if found is None:
+                problem = f"{size}, want {SIZE}"
+            elif lossy and (found[1] > 2 or found[0] > 16):
+                problem = f"JPEG differs by {found[1]:.2f} on the whole, {found[0]} at most"
+            elif not lossy and found[0] != 0:
+                problem = f"differs by up to {found[0]}"
+            else:
+                problem = None
+            if problem:
+                print(f"FAIL {path}: {problem}")
                 failed += 1
             else:
                 print(f"ok   {path}")
