@@ -59,23 +59,10 @@ std::vector<uint32_t> ButtonPixels(HWND main, int id) {
   return {};
 }
 
-struct ControlSearch {
-  int id;
-  HWND found;
-};
-
-BOOL CALLBACK FindShownControl(HWND window, LPARAM lParam) {
-  ControlSearch* search = reinterpret_cast<ControlSearch*>(lParam);
-  if (GetDlgCtrlID(window) != search->id || !IsWindowVisible(window)) return TRUE;
-  search->found = window;
+BOOL CALLBACK FindShownEject(HWND window, LPARAM found) {
+  if (GetDlgCtrlID(window) != kEjectButton || !IsWindowVisible(window)) return TRUE;
+  *reinterpret_cast<HWND*>(found) = window;
   return FALSE;
-}
-
-// A control of the options dialog's shown page.
-HWND ShownControl(HWND dialog, int id) {
-  ControlSearch search = {id, nullptr};
-  EnumChildWindows(dialog, FindShownControl, LPARAM(&search));
-  return search.found;
 }
 
 bool Painted(const std::vector<uint32_t>& pixels) {
@@ -290,7 +277,9 @@ TEST_F(PrintingE2E, ErrorsNameTheirCauseAndTheNextPrintWorks) {
     GetDlgItemTextA(dialog, kOptionsHeadline, headline, sizeof headline);
     return std::string(headline) == "Print options";
   }, 5000)) << headline;
-  HWND eject = ShownControl(dialog, kEjectButton);
+  // The button on the page shown, a child of the dialog's child.
+  HWND eject = nullptr;
+  EnumChildWindows(dialog, FindShownEject, LPARAM(&eject));
   ASSERT_TRUE(eject && IsWindowEnabled(eject)) << "Eject Page is not offered";
   ASSERT_TRUE(ClickCentre(eject));
   HWND box = nullptr;

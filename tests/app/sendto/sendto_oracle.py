@@ -33,16 +33,24 @@ def fixtures(out):
     return 0
 
 
-def differences(image):
-    """How far the received image is from the picture: None when its size
-    differs, else the largest and the mean difference of a channel."""
-    if image.size != SIZE:
-        return None
-    rgb = image.convert("RGB")
-    errors = [abs(got - want)
-              for y in range(SIZE[1]) for x in range(SIZE[0])
+def problem_of(path):
+    """What keeps a received file from being the picture, or None: it must
+    be the picture pixel for pixel when lossless; a JPEG of this smooth
+    picture stays within a few levels on the whole, where swapped channels
+    or rows miss it by tens."""
+    try:
+        with Image.open(path) as image:
+            lossy, size, rgb = image.format == "JPEG", image.size, image.convert("RGB")
+    except OSError as error:
+        return str(error)
+    if size != SIZE:
+        return f"{size}, want {SIZE}"
+    errors = [abs(got - want) for y in range(SIZE[1]) for x in range(SIZE[0])
               for got, want in zip(rgb.getpixel((x, y)), picture(x, y))]
-    return max(errors), sum(errors) / len(errors)
+    worst, mean = max(errors), sum(errors) / len(errors)
+    if worst > (16 if lossy else 0) or mean > 2:
+        return f"differs by {mean:.2f} on the whole, {worst} at most"
+    return None
 
 
 def check_list(out):
@@ -67,32 +75,10 @@ def check_sent(out):
         folder = os.path.dirname(manifest)
         for name in open(manifest, encoding="latin-1").read().split():
             path = os.path.join(folder, name)
+            problem = problem_of(path)
+            print(f"FAIL {path}: {problem}" if problem else f"ok   {path}")
             checked += 1
-            try:
-                with Image.open(path) as image:
-                    image.load()
-                    lossy = image.format == "JPEG"
-                    found = differences(image)
-                    size = image.size
-            except OSError as error:
-                print(f"FAIL {path}: {error}")
-                failed += 1
-                continue
-            # A JPEG of this smooth picture stays within a few levels on the
-            # whole; swapped channels or rows miss it by tens.
-            if found is None:
-                problem = f"{size}, want {SIZE}"
-            elif lossy and (found[1] > 2 or found[0] > 16):
-                problem = f"JPEG differs by {found[1]:.2f} on the whole, {found[0]} at most"
-            elif not lossy and found[0] != 0:
-                problem = f"differs by up to {found[0]}"
-            else:
-                problem = None
-            if problem:
-                print(f"FAIL {path}: {problem}")
-                failed += 1
-            else:
-                print(f"ok   {path}")
+            failed += problem is not None
     if checked == 0:
         print("FAIL nothing was sent")
         return 1
