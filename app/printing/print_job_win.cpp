@@ -17,9 +17,9 @@
 #include "app/printing/print_spooler_win.h"
 #include "app/printing/printing_win.h"
 #include "app/profiles/program_records.h"
+#include "app/startup/operation_errors.h"
 #include "app/startup/program_hooks.h"
 #include "app/startup/program_start_win.h"
-#include "app/startup/operation_errors.h"
 #include "app/startup/program_texts.h"
 #include "framework/app/app_win.h"
 
