@@ -230,6 +230,7 @@ TEST_F(ScanningE2E, ScanToFolderRunsEachPageThroughTheStepsIntoNumberedFiles) {
       EXPECT_FALSE(DoubleLogLines("MSG_CLOSEDS").empty()) << "told before the scan ended";
       EXPECT_EQ("The image could not be saved!\nThe function failed.", BoxText(box));
       PressOk(box);
+      ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }, 5000));
       // No page was delivered: the only box left is the question at the close.
       CloseProgramAcceptingDiscard(main_, &app_);
       continue;
