@@ -19,6 +19,7 @@
 #include "app/mainwindow/main_window_rules.h"
 #include "app/mainwindow/main_window_shared_win.h"
 #include "app/mainwindow/main_window_win.h"
+#include "app/mainwindow/printing_seam.h"
 #include "app/mainwindow/profile_dialogs_seam.h"
 #include "app/mainwindow/script_seam.h"
 #include "app/operations/image_operations.h"
@@ -126,6 +127,12 @@ void SetZoomIndex(int index, int mode) {
 void SaveSettingsOnExit(bool tell) {
   if (gSettingsSaved) return;
   gSettingsSaved = true;
+  // A collected page still open is printed on the way out, while the window
+  // is there to own the box that tells of its loss.
+  if (gPrintingSeam.pfnEndPrintJob) {
+    const OperationError lostPage = gPrintingSeam.pfnEndPrintJob();
+    if (tell) ReportOperationError(lostPage);
+  }
   SettingsReport report;
   SaveSettings(&report);
   if (tell) ShowSettingsSaveReport(report);
