@@ -136,7 +136,7 @@ void Store(HWND page, PageState* state) {
   if (HasFieldError()) return;
   if (ReadStoredNumber(page, kDpiEdit, kResizeDpiRange, true, &value)) p->iIGDpi = int16_t(value);
   if (HasFieldError()) return;
-  p->iIGAntiAlias = IsDlgItemChecked(page, kAntiAliasCheck) ? 1 : 0;
+  StoreCheck(page, kAntiAliasCheck, &p->iIGAntiAlias);
 }
 
 void OnCommand(HWND page, PageState* state, WPARAM wParam) {

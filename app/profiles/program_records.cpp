@@ -153,8 +153,10 @@ void SanitizeProfileNumbers(ProfileRecord* p) {
   for (uint8_t* flag : {&p->iSCOMouse, &p->iSCOSound, &p->iSCOShowDim, &p->iSCOUseDelay,
                         &p->iSCOHideSC, &p->iSTODialog, &p->iSTOUsePar, &p->iICDither,
                         &p->iICInvert, &p->iICAutoInv, &p->iICWinPal, &p->iICReplCol,
-                        &p->iIGAutoSel, &p->iIGFlipH, &p->iIGFlipV, &p->iIGResize, &p->iIMSharpen,
-                        &p->iIMSoften, &p->iDPNoClip, &p->iDPHeader, &p->iDPFooter})
+                        &p->iIGAutoSel, &p->iIGFlipH, &p->iIGFlipV, &p->iIGResize,
+                        &p->iIGAntiAlias, &p->iIMSharpen, &p->iIMSoften, &p->iGIFLzw,
+                        &p->iGIFReduce24, &p->iGIFDither, &p->iGIFWinPal, &p->iPNGInterlace,
+                        &p->iTIFComp, &p->iDPNoClip, &p->iDPHeader, &p->iDPFooter})
     Flag(flag);
   Flag(&p->iTxtOvl);
 }
