@@ -260,8 +260,9 @@ def extreme_record(layout, size, ranges, high):
 # Choices a page cannot show, kept and shown as an extra entry: a source and
 # a printer that are not installed (or empty, the defaults), a free rotation
 # angle, a chained profile that no longer exists, a target no longer listed,
-# a scan frame not set yet; and a kept aspect that is not the current
-# image's (there is none), which only a change of the sizes may replace.
+# a scan frame not set yet; a kept aspect that is not the current image's
+# (there is none), which only a change of the sizes may replace; and scan
+# parameters on with no scan size yet, where the page shows the usual paper.
 SPECIAL_PROFILES = {
     "gone": {"szSTSource": "Gone Scanner", "szDPPrinter": "Gone Printer", "iIGRotate": 0x13,
              "fIGAngle": 33.5, "szDXProfile": "Gone Profile", "szDSTarget": "Gone Target",
@@ -271,6 +272,7 @@ SPECIAL_PROFILES = {
               "szDSFname": "", "szDXProfile": "", "iSTOUsePar": 1, "fSTOWidth": 21.0,
               "fSTOHeight": 29.7, "iDPZoomMode": 2, "fDPZoomWidth": 12.5, "iDPPosMode": 1,
               "iDPPrtPos": [0x10, 0x111]},
+    "unset": {"iSTOUsePar": 1},
 }
 
 
