@@ -1,7 +1,8 @@
 // The Profile Organizer through Brightwarden.exe, as a user meets it: a
 // drag, a slow-click rename, Copy, Delete and Export through the real file
 // dialog, then OK; imports of files that are no profile, one of hostile
-// bytes, Cancel, and OK while a profile file is held open. Input is real
+// bytes, Cancel, and OK while a profile file is held open (Cancel after it
+// leaves every file as it was). Input is real
 // (xdotool on the display); the tree is read across the process with its
 // own messages. profile_organizer_oracle.py then reads the sections with
 // unzip -P and the exported file with Python's struct.
@@ -377,6 +378,41 @@ TEST_F(OrganizerE2E, ImportsTakeWholeRecordsCancelKeepsAllAndAHeldFileKeepsTheDi
   Click(GetDlgItem(dialog, IDCANCEL));
   ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000));
   EXPECT_EQ(before, ProfileFiles()) << "Cancel wrote profiles";
+
+  // B deleted, so that C moves up into B's file, which is replaced before
+  // D's held file refuses; OK fails and Cancel follows. Every file keeps its
+  // bytes and the menu still shows A (over B and C) and D, D checked.
+  dialog = OpenOrganizer();
+  ASSERT_NE(nullptr, dialog);
+  CRemoteTree ahead(GetDlgItem(dialog, kTree), app_.dwProcessId);
+  FocusOrganizer();
+  ClickLabel(ahead, "B");
+  Click(GetDlgItem(dialog, kDelete));
+  EXPECT_EQ(kDeleteText, AnswerBox(IDYES));
+  ASSERT_TRUE(WaitFor([&] { return ahead.Outline() == std::vector<std::string>{"A", "  C", "D"}; },
+                      5000));
+  HANDLE heldD = CreateFileA((data_ + "\\Profile2.kzc").c_str(), GENERIC_READ,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, heldD);
+  FocusOrganizer();
+  Click(GetDlgItem(dialog, IDOK));
+  EXPECT_EQ(kNotSavedText, AnswerBox(IDOK));
+  FocusOrganizer();
+  Click(GetDlgItem(dialog, IDCANCEL));
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000));
+  CloseHandle(heldD);
+  EXPECT_EQ(before, ProfileFiles()) << "a failed store and Cancel changed profile files";
+  std::vector<AppItem> menu;
+  std::vector<int> ids;
+  for (const AppItem& item : OpenProfileMenu())
+    if (item.id < 2048) menu.push_back(item), ids.push_back(item.id);
+  EXPECT_EQ((std::vector<int>{0, 3}), ids);
+  ASSERT_TRUE(Xdotool("mousemove " + CentreText(kHolder)));
+  EXPECT_TRUE(WaitFor([&] { return CheckedEntries(menu) == std::vector<int>{3}; }, 5000))
+      << "D lost the check mark";
+  ASSERT_TRUE(PressKeys(main_, "Escape"));
+  ASSERT_TRUE(WaitFor([&] { return FindAppPopup(app_.dwProcessId) == nullptr; }, 5000));
 
   // Again: the import stays, the current D and C go (three profiles for four
   // files). With the second profile's file held open OK fails, says so and
