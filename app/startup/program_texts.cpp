@@ -122,6 +122,10 @@ TextRecord gProgramTexts[] = {
     {10261,
      {"Some settings could not be saved:", "%s: the file is read-only.",
       "%s: the file could not be read at start, so it is left as it is.", "%s: %s"}},
+    // A copied text the clipboard text file could not take (shown once).
+    {10262,
+     {"A copied text could not be added to the clipboard text file %s: %s\n"
+      "The file keeps whole lines only. This message is shown once."}},
 
     // The main window's commands, menus and bars: 0 the label, 1 the
     // shortcut, 2 the status-line description, 4 the sizing text of a pane.
