@@ -105,6 +105,9 @@ TextRecord gProgramTexts[] = {
      {"Unable to communicate with MS Word. Please make sure that \nMS Word is running and that "
       "there is an active document."}},
     {10129, {"The function failed."}},
+    {10130, {"There is not enough space on the disk."}},
+    {10131, {"The file is read-only."}},
+    {10132, {"Another program has the file open."}},
     {10200, {"Undefined error (%d)."}},
     // The device events page's store when the registry refused a write.
     {10290,
