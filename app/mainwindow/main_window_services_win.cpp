@@ -149,6 +149,9 @@ bool SettingsSavedOnExit() { return gSettingsSaved; }
 int ShowMainWindow(int show) {
   CAppWindow* frame = gApp.FindAppWindowById(kMainWindowId);
   if (!frame || !frame->hwnd) return 0;
+  // A preview resting in the image goes with the window: what is shown (or
+  // read while it is hidden) is the image itself.
+  if (gDrawingToolsSeam.pfnEndHover) gDrawingToolsSeam.pfnEndHover();
   const int wasVisible = IsWindowVisible(frame->hwnd) ? 1 : 0;
   const HWND satellites[] = {
       gScriptSeam.pfnGetProgressDialog ? gScriptSeam.pfnGetProgressDialog() : nullptr,

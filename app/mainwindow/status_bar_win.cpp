@@ -17,6 +17,7 @@
 #include "app/startup/program_texts.h"
 #include "app/view/image_view_win.h"
 #include "framework/app/app_win.h"
+#include "framework/ui/ui_item_win.h"
 
 namespace {
 
@@ -192,6 +193,13 @@ void BeginBusy(const char* text, CRaster* image) {
     char shown[160];
     snprintf(shown, sizeof(shown), "@0%s", gPhase.text);
     frame->SetStatusText(-1, shown);
+  }
+  // On the screen before the work starts, not at the next paint: a worker
+  // that loads a driver (a printer's first job under Wine) can hold the
+  // system's loader for seconds, and painting waits for it meanwhile.
+  for (int i = 0; i < gApp.GetItemCount(); ++i) {
+    CUIItem* item = gApp.GetItemAt(i);
+    if (item->id == kCmdPaneStatus && item->hwnd) UpdateWindow(item->hwnd);
   }
 }
 
