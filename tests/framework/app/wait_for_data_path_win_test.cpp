@@ -85,17 +85,23 @@ TEST(WaitForDataPath, OneTryShowsTheIconForASecond) {
 TEST(WaitForDataPath, EndlessTriesEndWhenTheFolderBecomesReachable) {
   std::string blocker = Blocked("blocker-endless");
   std::string folder = blocker + "\\data";
-  std::thread remover([blocker] {
+  // The wait may end only once the blocker is gone, and within about one try
+  // of that: both are measured from the moment the blocker is deleted, since
+  // a sleeping thread may wake a little early or late on a loaded machine.
+  Stopwatch watch;
+  std::atomic<unsigned long> removedAt{~0ul};
+  std::thread remover([&] {
     Sleep(2200);
+    removedAt = watch.Ms();
     DeleteFileA(blocker.c_str());
   });
   CWaitForDataPath waiter;
-  Stopwatch watch;
   EXPECT_EQ(0, waiter.Wait(folder.c_str(), -1, 1, "tip", "Quit"));
+  const unsigned long returnedAt = watch.Ms();
   remover.join();
-  const unsigned long elapsed = watch.Ms();
-  EXPECT_GE(elapsed, 2200u);
-  EXPECT_LT(elapsed, 3600u);
+  ASSERT_NE(~0ul, removedAt.load()) << "the wait ended before the folder became reachable";
+  EXPECT_GE(returnedAt, removedAt.load());
+  EXPECT_LT(returnedAt - removedAt.load(), 1400u);
 }
 
 TEST(WaitForDataPath, QuitCommandCancels) {
