@@ -3,6 +3,8 @@
 // every copied text collected as one line, web addresses opened from the
 // second change on (the prefix's browser is the test recorder, which notes
 // its arguments), and the kept text given back when an image replaces it.
+// Without a known browser an address goes to the program registered for
+// its scheme (the recorder too), and never to a program a path reaches.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -20,6 +22,33 @@
 namespace {
 
 const char kRecorder[] = "bw_url_recorder.exe\t";
+const char kHtmKey[] = "Software\\Classes\\.htm";
+
+// No ".htm" association while it lives, as in a fresh prefix: the program
+// then knows no default browser.
+class CNoHtmAssociation {
+ public:
+  CNoHtmAssociation() {
+    RegDeleteTreeA(HKEY_CURRENT_USER, kHtmKey);
+    RegDeleteTreeA(HKEY_LOCAL_MACHINE, kHtmKey);
+  }
+  ~CNoHtmAssociation() {
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kHtmKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
+      return;
+    RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>("htmlfile"), 9);
+    RegCloseKey(key);
+  }
+  CNoHtmAssociation(const CNoHtmAssociation&) = delete;
+  CNoHtmAssociation& operator=(const CNoHtmAssociation&) = delete;
+  bool Gone() const {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, ".htm", 0, KEY_READ, &key) != ERROR_SUCCESS) return true;
+    RegCloseKey(key);
+    return false;
+  }
+};
 
 std::string Hex(const std::string& bytes) {
   static const char digits[] = "0123456789abcdef";
@@ -74,6 +103,9 @@ class ClipboardTextE2E : public testing::Test {
     const char* recorder = getenv("BW_URL_RECORDER");
     ASSERT_NE(recorder, nullptr);
     ASSERT_TRUE(CopyFileA(HostPathToLocal(recorder).c_str(), (ProgramFolder() + "\\www.evil.com").c_str(), FALSE));
+    // And one where a copied "http://x.org/..\..\planted.exe", taken as a
+    // path from the program's current folder, would lead.
+    ASSERT_TRUE(CopyFileA(HostPathToLocal(recorder).c_str(), (ProgramFolder() + "\\planted.exe").c_str(), FALSE));
     ASSERT_FALSE(Peer().empty());
   }
   void TearDown() override {
@@ -81,6 +113,7 @@ class ClipboardTextE2E : public testing::Test {
     if (app_.hProcess) WaitForSingleObject(app_.hProcess, 5000);
     KillApp(&app_);
     DeleteFileA((ProgramFolder() + "\\www.evil.com").c_str());
+    DeleteFileA((ProgramFolder() + "\\planted.exe").c_str());
   }
 
   void Start(const std::string& collectFile) {
@@ -164,10 +197,13 @@ TEST_F(ClipboardTextE2E, CollectsOpensAddressesAndKeepsText) {
   launched.push_back(std::string(kRecorder) + "\"http://www.evil.com\"");
   LaunchesAre(launched);
 
-  // A double quote: collected, never opened. A text ending in a line end is
-  // one line.
-  CopyInX("http://x.org/\"q");
-  CollectedIs(collect, expected += "http://x.org/\"q\r\n");
+  // A double quote, a backslash (also the last character, which would make
+  // the closing quote part of the argument): collected, never opened. A
+  // text ending in a line end is one line.
+  for (const char* refused : {"http://x.org/\"q", "http://x.org/..\\..\\planted.exe", "http://x.org/a\\"}) {
+    CopyInX(refused);
+    CollectedIs(collect, expected += std::string(refused) + "\r\n");
+  }
   CopyInX("ends with newline\n");
   CollectedIs(collect, expected += "ends with newline\r\n");
 
@@ -216,6 +252,29 @@ TEST_F(ClipboardTextE2E, CollectsOpensAddressesAndKeepsText) {
   launched.push_back(std::string(kRecorder) + "\"http://www.example.net\"");
   LaunchesAre(launched);
   EXPECT_FALSE(FolderExists(root_ + "\\gone"));
+  Stop();
+
+  // No browser known: each address goes to its scheme's registered
+  // program as its one argument, the scheme written lower-case; texts that
+  // reach the planted program as a path, or name a variable, open nothing.
+  CNoHtmAssociation noBrowser;
+  ASSERT_TRUE(noBrowser.Gone());
+  ASSERT_NO_FATAL_FAILURE(CopyInX("before the third start"));
+  const std::string plain = root_ + "\\plain.txt";
+  ASSERT_NO_FATAL_FAILURE(Start(plain));
+  expected.clear();
+  const char* texts[] = {"the first change opens nothing", "http://x.org/..\\..\\planted.exe",
+                         "www.x.org\\..\\planted.exe", "HTTP://x.org/%COMSPEC%", "HTTP://x.org/a b",
+                         "Ftp.x.org"};
+  for (const char* text : texts) {
+    CopyInX(text);
+    CollectedIs(plain, expected += std::string(text) + "\r\n");
+  }
+  launched.push_back(std::string(kRecorder) + "\"http://x.org/a\"");
+  launched.push_back(std::string(kRecorder) + "\"ftp://Ftp.x.org\"");
+  LaunchesAre(launched);
+  Stop();
+  for (const std::string& line : Launches()) EXPECT_EQ(0u, line.rfind(kRecorder, 0)) << line;
 }
 
 }  // namespace
