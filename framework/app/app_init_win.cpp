@@ -281,9 +281,10 @@ int CApp::Init(HINSTANCE instance, uint16_t productNameTextId, TextRecord* langu
   if (!m_bQuitRequested && m_bOwnsSetup && !FindOtherInstance(m_szProductName)) {
     CopyFirstRunFiles(m_szProgramFolder, m_szDataFolder);
     char stranded[1024];
-    if (ApplyPendingRestore(m_szDataFolder, m_szProductName, m_szNames[0], stranded,
-                            sizeof(stranded)) == kRestoreFailed)
-      ShowRestoreFailure(stranded);
+    const int restore = ApplyPendingRestore(m_szDataFolder, m_szProductName, m_szNames[0],
+                                            stranded, sizeof(stranded));
+    if (restore == kRestoreFailed) ShowRestoreFailure(stranded);
+    m_bRestoredThisStart = restore == kRestoreApplied;
   }
   LoadAppState(layoutVersion);
   StartTraceMark("init-firstrun-state");
