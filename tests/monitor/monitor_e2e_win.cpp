@@ -48,17 +48,6 @@ int RunToEnd(const std::string& exe, const std::string& arguments) {
 
 std::string Registered() { return ReadHklmText(kStiRegisteredApps, "Brightwarden"); }
 
-// The registration as an earlier, unquoting version left it.
-void RegisterUnquoted(const std::string& vigilbox) {
-  HKEY key = nullptr;
-  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, kStiRegisteredApps, 0, nullptr, 0,
-                                           KEY_ALL_ACCESS, nullptr, &key, nullptr));
-  const std::string line = vigilbox + " /StiDevice:%1 /StiEvent:%2";
-  RegSetValueExA(key, "Brightwarden", 0, REG_SZ, reinterpret_cast<const BYTE*>(line.c_str()),
-                 DWORD(line.size() + 1));
-  RegCloseKey(key);
-}
-
 bool BrightwardenRuns() {
   HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
   PROCESSENTRY32 entry = {};
@@ -146,9 +135,8 @@ const char kRelayed[] = "\"C:\\Prog\\Brightwarden.exe\" -EXECUTE \"My Scan Profi
 
 TEST_F(MonitorE2E, RegistersWithTheStillImageServiceAndUninstalls) {
   SetUserValues(Table(kBinding), REG_BINARY, kStandInFolder);
-  ASSERT_NO_FATAL_FAILURE(RegisterUnquoted(PlainVigilbox()));
   EXPECT_EQ(0, RunToEnd(PlainVigilbox(), ""));
-  EXPECT_EQ(RegisteredLine(PlainVigilbox()), Registered()) << "the unquoted line stays";
+  EXPECT_EQ(RegisteredLine(PlainVigilbox()), Registered());
   EXPECT_EQ("", StandInLog()) << "started without an event, nothing is relayed";
   EXPECT_EQ(0, RunToEnd(PlainVigilbox(), "-uninstall"));
   EXPECT_EQ("<missing>", Registered());

@@ -22,33 +22,6 @@
 namespace {
 
 const char kRecorder[] = "bw_url_recorder.exe\t";
-const char kHtmKey[] = "Software\\Classes\\.htm";
-
-// No ".htm" association while it lives, as in a fresh prefix: the program
-// then knows no default browser.
-class CNoHtmAssociation {
- public:
-  CNoHtmAssociation() {
-    RegDeleteTreeA(HKEY_CURRENT_USER, kHtmKey);
-    RegDeleteTreeA(HKEY_LOCAL_MACHINE, kHtmKey);
-  }
-  ~CNoHtmAssociation() {
-    HKEY key = nullptr;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kHtmKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                        nullptr) != ERROR_SUCCESS)
-      return;
-    RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>("htmlfile"), 9);
-    RegCloseKey(key);
-  }
-  CNoHtmAssociation(const CNoHtmAssociation&) = delete;
-  CNoHtmAssociation& operator=(const CNoHtmAssociation&) = delete;
-  bool Gone() const {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, ".htm", 0, KEY_READ, &key) != ERROR_SUCCESS) return true;
-    RegCloseKey(key);
-    return false;
-  }
-};
 
 std::string Hex(const std::string& bytes) {
   static const char digits[] = "0123456789abcdef";
@@ -254,11 +227,13 @@ TEST_F(ClipboardTextE2E, CollectsOpensAddressesAndKeepsText) {
   EXPECT_FALSE(FolderExists(root_ + "\\gone"));
   Stop();
 
-  // No browser known: each address goes to its scheme's registered
+  // No browser known (no ".htm" association, as in a fresh prefix; this
+  // prefix is the test's own): each address goes to its scheme's registered
   // program as its one argument, the scheme written lower-case; texts that
   // reach the planted program as a path, or name a variable, open nothing.
-  CNoHtmAssociation noBrowser;
-  ASSERT_TRUE(noBrowser.Gone());
+  RegDeleteTreeA(HKEY_LOCAL_MACHINE, "Software\\Classes\\.htm");
+  HKEY htm = nullptr;
+  ASSERT_NE(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CLASSES_ROOT, ".htm", 0, KEY_READ, &htm));
   ASSERT_NO_FATAL_FAILURE(CopyInX("before the third start"));
   const std::string plain = root_ + "\\plain.txt";
   ASSERT_NO_FATAL_FAILURE(Start(plain));

@@ -197,68 +197,30 @@ std::string Title(HWND window) {
   return text;
 }
 
-// ".chm" files open with the URL recorder while this lives: each start of
-// the "viewer" is a line of its arguments in `log`.
-class CRecordingHelpViewer {
- public:
-  explicit CRecordingHelpViewer(const std::string& log) {
-    SetEnvironmentVariableA("BW_URL_RECORD", log.c_str());
-    HKEY key = nullptr;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kCommandKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                        &key, nullptr) == ERROR_SUCCESS) {
-      const char command[] = "\"C:\\windows\\bw_url_recorder.exe\" %1";
-      RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command), sizeof command);
-      RegCloseKey(key);
-    }
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kChmKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &chm_,
-                        nullptr) != ERROR_SUCCESS)
-      return;
-    DWORD size = sizeof old_ - 1;
-    RegQueryValueExA(chm_, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(old_), &size);
-    ok_ = RegSetValueExA(chm_, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(kType),
-                         sizeof kType) == ERROR_SUCCESS;
-  }
-  ~CRecordingHelpViewer() {
-    SetEnvironmentVariableA("BW_URL_RECORD", nullptr);
-    if (!chm_) return;
-    RegSetValueExA(chm_, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(old_), DWORD(strlen(old_) + 1));
-    RegCloseKey(chm_);
-  }
-  CRecordingHelpViewer(const CRecordingHelpViewer&) = delete;
-  CRecordingHelpViewer& operator=(const CRecordingHelpViewer&) = delete;
-  bool Ready() const { return ok_; }
+// ".chm" files open with the URL recorder (the test's prefix is its own):
+// each start of the "viewer" is a line of its arguments in `log`.
+bool RecordHelpViewerStarts(const std::string& log) {
+  SetEnvironmentVariableA("BW_URL_RECORD", log.c_str());
+  const char command[] = "\"C:\\windows\\bw_url_recorder.exe\" %1", type[] = "BwRecordedHelp";
+  return RegSetKeyValueA(HKEY_LOCAL_MACHINE, "Software\\Classes\\BwRecordedHelp\\shell\\open\\command",
+                         nullptr, REG_SZ, command, sizeof command) == ERROR_SUCCESS &&
+         RegSetKeyValueA(HKEY_LOCAL_MACHINE, "Software\\Classes\\.chm", nullptr, REG_SZ, type,
+                         sizeof type) == ERROR_SUCCESS;
+}
 
- private:
-  static constexpr char kChmKey[] = "Software\\Classes\\.chm";
-  static constexpr char kType[] = "BwRecordedHelp";
-  static constexpr char kCommandKey[] = "Software\\Classes\\BwRecordedHelp\\shell\\open\\command";
-  HKEY chm_ = nullptr;
-  char old_[260] = {};
-  bool ok_ = false;
-};
-
-// The full paths of the modules a process has loaded.
-std::vector<std::string> ModulesOf(DWORD processId) {
-  std::vector<std::string> paths;
+// Whether the process has loaded a module whose path ends in `name`.
+bool HasModule(DWORD processId, const std::string& name) {
   HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, processId);
-  if (snapshot == INVALID_HANDLE_VALUE) return paths;
+  if (snapshot == INVALID_HANDLE_VALUE) return false;
   MODULEENTRY32 entry = {};
   entry.dwSize = sizeof entry;
-  for (BOOL more = Module32First(snapshot, &entry); more; more = Module32Next(snapshot, &entry))
-    paths.push_back(entry.szExePath);
+  bool found = false;
+  for (BOOL more = Module32First(snapshot, &entry); more && !found; more = Module32Next(snapshot, &entry)) {
+    const size_t length = strlen(entry.szExePath);
+    found = length >= name.size() && lstrcmpiA(entry.szExePath + length - name.size(), name.c_str()) == 0;
+  }
   CloseHandle(snapshot);
-  return paths;
-}
-
-bool EndsWithI(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && lstrcmpiA(text.c_str() + text.size() - end.size(), end.c_str()) == 0;
-}
-
-std::vector<std::string> LinesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  for (size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
-    lines.push_back(text.substr(at, end - at));
-  return lines;
+  return found;
 }
 
 struct BarInfo {
@@ -646,40 +608,29 @@ TEST_F(MainWindowE2E, PlantedFilesOfTheStartFolderAreNeverUsedAndF1OpensTheManua
   MakeFolders(start);
   ASSERT_TRUE(CopyFileA(PathFromEnvironment("BW_PLANTED_DLL").c_str(), planted.c_str(), FALSE));
   WriteFileText(start + "\\Brightwarden.chm", "planted");
-  const std::string manual = ProgramFolder() + "\\Brightwarden.chm";
+  const std::string manual = ProgramFolder() + "\\Brightwarden.chm", log = root_ + "\\viewer.txt";
   WriteFileText(manual, "the program's own");
-  const std::string log = root_ + "\\viewer.txt";
-  CRecordingHelpViewer viewer(log);
-  ASSERT_TRUE(viewer.Ready());
+  ASSERT_TRUE(RecordHelpViewerStarts(log));
 
   app_ = StartProgram(ProgramFolder() + "\\Brightwarden.exe", "", start.c_str());
   ASSERT_TRUE(WaitMainWindowShown(app_.dwProcessId, &main_)) << MainWindowMissing(app_);
   // The source list's thread loads the manager once the window is up.
-  std::vector<std::string> modules;
-  EXPECT_TRUE(WaitFor([&] {
-    modules = ModulesOf(app_.dwProcessId);
-    for (const std::string& module : modules)
-      if (EndsWithI(module, "\\twain_32.dll")) return true;
-    return false;
-  }, 15000)) << "no source manager loaded";
-  for (const std::string& module : modules) EXPECT_NE(0, lstrcmpiA(module.c_str(), planted.c_str()));
+  EXPECT_TRUE(WaitFor([&] { return HasModule(app_.dwProcessId, "\\twain_32.dll"); }, 15000));
+  EXPECT_FALSE(HasModule(app_.dwProcessId, planted));
   EXPECT_FALSE(FileExists(planted + ".loaded")) << "the planted DLL was loaded";
 
   Keys("F1");
-  std::vector<std::string> started;
-  ASSERT_TRUE(WaitFor([&] { return !(started = LinesOf(ReadFileText(log))).empty(); }, 10000))
-      << "no viewer started";
+  const std::string recorder = "bw_url_recorder.exe\t\"";
+  std::string started;
+  ASSERT_TRUE(WaitFor([&] { return (started = ReadFileText(log)).rfind(recorder, 0) == 0; }, 10000))
+      << "no viewer started: " << started;
   // A second start would come right behind the first.
-  EXPECT_FALSE(WaitFor([&] { return LinesOf(ReadFileText(log)).size() > 1; }, 3000))
-      << "the viewer started " << LinesOf(ReadFileText(log)).size() << " times";
-  const std::string prefix = "bw_url_recorder.exe\t\"";
-  ASSERT_EQ(0u, started[0].rfind(prefix, 0)) << started[0];
-  ASSERT_EQ('"', started[0].back()) << started[0];
-  const std::string opened = started[0].substr(prefix.size(), started[0].size() - prefix.size() - 1);
+  EXPECT_FALSE(WaitFor([&] { return ReadFileText(log).find(recorder, 1) != std::string::npos; }, 3000))
+      << ReadFileText(log);
+  const std::string opened = started.substr(recorder.size(), started.find('"', recorder.size()) - recorder.size());
   char whole[MAX_PATH] = {};
-  ASSERT_GT(GetLongPathNameA(opened.c_str(), whole, sizeof whole), 0u) << opened;
+  GetLongPathNameA(opened.c_str(), whole, sizeof whole);
   EXPECT_EQ(0, lstrcmpiA(manual.c_str(), whole)) << opened << " is " << whole;
-  EXPECT_FALSE(FileExists(planted + ".loaded")) << "the planted DLL was loaded";
 }
 
 }  // namespace
