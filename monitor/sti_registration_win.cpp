@@ -59,11 +59,19 @@ bool ReadLaunchInformation(IStillImageW* sti) {
   return true;
 }
 
+// The registered command line starts with the path in double quotes: the
+// event monitor starts the line as it stands, and an unquoted path with a
+// blank ("C:\Program Files\...") would run "C:\Program.exe" with our
+// arguments. Registering on every start also replaces an unquoted
+// registration that an earlier version left.
 bool RegisterModule(IStillImageW* sti) {
   const DWORD length = GetModuleFileNameA(nullptr, gszModulePath, sizeof gszModulePath);
   if (length == 0 || length >= sizeof gszModulePath) return false;
-  WCHAR path[MAX_PATH];
-  if (!MultiByteToWideChar(CP_ACP, 0, gszModulePath, -1, path, MAX_PATH)) return false;
+  WCHAR path[MAX_PATH + 2] = L"\"";
+  const int converted = MultiByteToWideChar(CP_ACP, 0, gszModulePath, -1, path + 1, MAX_PATH);
+  if (converted <= 0) return false;
+  path[converted] = L'"';
+  path[converted + 1] = L'\0';
   return SUCCEEDED(sti->RegisterLaunchApplication(AppName(), path));
 }
 

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "framework/base/dll_search_win.h"
+
 HINSTANCE ghInstance = nullptr;
 char gszModulePath[MAX_PATH] = {};
 char gszSetupPath[MAX_PATH] = {};
@@ -34,6 +36,7 @@ void StartMainProgram() {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
+  KeepStartFolderOutOfDllSearch();
   ghInstance = instance;
   if (lstrcmpiA(commandLine, "-UNINSTALL") == 0) {
     UnregisterStiLaunchApp();

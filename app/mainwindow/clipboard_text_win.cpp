@@ -98,16 +98,30 @@ void Collect(const std::string& text) {
   ShowProgramBox(kCollectFailedText, kBoxError, gOptions.szCBText, SystemErrorText(error).c_str());
 }
 
+// The address is only ever an argument: of the default browser, or of the
+// program the system registered for its scheme. Handed to the shell as a
+// file, a text such as "http://x.org/..\..\windows\system32\x.exe" would
+// run that program when no browser is known.
 void Launch(const std::string& text) {
   char address[kMaxWebAddress + 1];
   if (!WebAddressOf(text.c_str(), address)) return;
   if (gszDefaultBrowser[0]) {
-    // One argument, whatever the address holds.
+    // One argument: a strict address holds no quote, backslash or blank.
     const std::string quoted = std::string("\"") + address + "\"";
     ShellExecuteA(ghwndMain, "open", gszDefaultBrowser, quoted.c_str(), nullptr, SW_SHOWNORMAL);
-  } else {
-    ShellExecuteA(ghwndMain, nullptr, address, nullptr, nullptr, SW_SHOWNORMAL);
+    return;
   }
+  SHELLEXECUTEINFOA start = {};
+  start.cbSize = sizeof(start);
+  // The class's own command takes the address as its argument; the address
+  // is never looked for as a file, and nothing in it is expanded.
+  start.fMask = SEE_MASK_CLASSNAME | SEE_MASK_FLAG_NO_UI;
+  start.hwnd = ghwndMain;
+  start.lpVerb = "open";
+  start.lpFile = address;
+  start.lpClass = strncmp(address, "ftp:", 4) == 0 ? "ftp" : "http";
+  start.nShow = SW_SHOWNORMAL;
+  ShellExecuteExA(&start);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "app/startup/program_start_win.h"
 #include "app/view/image_view_win.h"
 #include "framework/app/app_win.h"
+#include "framework/ui/dialog_helpers_win.h"
 
 namespace {
 
@@ -291,8 +292,14 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       gApp.ShowHelp("Brightwarden.chm", gszHelpTopic);
       return 0;
     case MSG_HELP_REQUEST:
-      gApp.ShowHelp("Brightwarden.chm", wParam ? reinterpret_cast<const char*>(wParam) : gszHelpTopic);
+      // Any program may send it: wParam only picks one of our own topics.
+      if (const char* topic = HelpRequestTopicName(wParam, gszHelpTopic))
+        gApp.ShowHelp("Brightwarden.chm", topic);
       return 0;
+    case WM_HELP:
+      // F1 is the Manual command's key, which has opened the manual; the
+      // help the system derives from the same key press would open it again.
+      return TRUE;
     case MSG_CLIENT_SIZED:
       if (CAppWindow* frame = gApp.FindAppWindow(window)) LayoutImageView(frame->clientRect);
       return 0;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/mainwindow/program_dialogs_win.h"
+#include "app/profiles/editor_confirmation_win.h"
 #include "app/profiles/profile_list.h"
 #include "app/profiles/profile_tree_items_win.h"
 #include "app/profiles/record_ranges.h"
@@ -126,6 +127,8 @@ void OnImport(ProfileTreeState* state) {
     return;
   }
   record.ulSteps |= kGroupPageBits;
+  // A file from elsewhere names no program to run unless the user keeps it.
+  ConfirmProfileEditor(state->dialog, &record);
   InsertAfterSelection(state, record);
 }
 

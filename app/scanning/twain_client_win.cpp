@@ -48,9 +48,29 @@ void CopyName(char (&field)[kTwainNameChars], const char* text) {
   snprintf(field, sizeof field, "%s", text ? text : "");
 }
 
+// A source fills its identity itself, and a name may use all of its field's
+// bytes without a terminating zero: each field is read within its size and
+// taken as the program's names hold it, at most 33 characters.
+size_t SourceFieldLength(const TW_STR32& field) {
+  const size_t length = strnlen(field, sizeof field);
+  return length < kTwainNameChars ? length : kTwainNameChars - 1;
+}
+
+void CopySourceField(char (&to)[kTwainNameChars], const TW_STR32& field) {
+  const size_t length = SourceFieldLength(field);
+  memcpy(to, field, length);
+  to[length] = '\0';
+}
+
+bool SourceFieldIs(const TW_STR32& field, const char* name) {
+  return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, field, int(SourceFieldLength(field)),
+                        name, -1) == CSTR_EQUAL;
+}
+
 void FillApplicationIdentity() {
   char name[kTwainNameChars];
   memcpy(name, gTwain.app.ProductName, sizeof name);
+  name[sizeof name - 1] = '\0';
   gTwain.app = TW_IDENTITY{};
   gTwain.app.Version.MajorNum = 1;
   gTwain.app.Version.MinorNum = 0;
@@ -62,6 +82,38 @@ void FillApplicationIdentity() {
   gTwain.app.SupportedGroups = DG_CONTROL | DG_IMAGE;
   CopyName(gTwain.app.Manufacturer, "Orvalund");
   CopyName(gTwain.app.ProductName, name[0] ? name : "Twain API");
+}
+
+// The source manager by its full path in the system's folders: a DLL of
+// the same name anywhere else (the folder the program was started from)
+// is never loaded. 64-bit Windows keeps TWAINDSM.DLL in the system folder,
+// Wine keeps TWAIN_32.DLL there, and 32-bit Windows in its own folder.
+void LoadSourceManager() {
+  char system[MAX_PATH], windows[MAX_PATH];
+  const UINT systemLength = GetSystemDirectoryA(system, sizeof system);
+  const UINT windowsLength = GetWindowsDirectoryA(windows, sizeof windows);
+  const struct {
+    const char* folder;
+    bool known;
+    const char* name;
+  } candidates[] = {
+      {system, systemLength > 0 && systemLength < sizeof system, "TWAINDSM.DLL"},
+      {system, systemLength > 0 && systemLength < sizeof system, "TWAIN_32.DLL"},
+      {windows, windowsLength > 0 && windowsLength < sizeof windows, "TWAIN_32.DLL"},
+  };
+  for (const auto& candidate : candidates) {
+    char path[MAX_PATH];
+    if (!candidate.known) continue;
+    const int length = snprintf(path, sizeof path, "%s\\%s", candidate.folder, candidate.name);
+    if (length <= 0 || length >= int(sizeof path)) continue;
+    gTwain.hManager = LoadLibraryExA(path, nullptr, 0);
+    if (!gTwain.hManager) continue;
+    gTwain.pfnEntry = reinterpret_cast<DsmEntryProc>(
+        reinterpret_cast<void*>(GetProcAddress(gTwain.hManager, "DSM_Entry")));
+    if (gTwain.pfnEntry) return;
+    FreeLibrary(gTwain.hManager);
+    gTwain.hManager = nullptr;
+  }
 }
 
 void DestroyParentWindow() {
@@ -92,7 +144,7 @@ void ListSources(char (*names)[kTwainNameChars], int32_t* count) {
   int32_t listed = 0;
   EnumerateSources([&](const TW_IDENTITY& found) {
     if (listed >= room) return true;
-    if (names) CopyName(names[listed], found.ProductName);
+    if (names) CopySourceField(names[listed], found.ProductName);
     ++listed;
     return false;
   });
@@ -103,7 +155,7 @@ void ListSources(char (*names)[kTwainNameChars], int32_t* count) {
 bool FindSource(const char* name) {
   bool found = false;
   EnumerateSources([&](const TW_IDENTITY& identity) {
-    if (lstrcmpiA(identity.ProductName, name) != 0) return false;
+    if (!SourceFieldIs(identity.ProductName, name)) return false;
     gTwain.source = identity;
     found = true;
     return true;
@@ -342,16 +394,7 @@ void TwainInit(HINSTANCE instance) {
   windowClass.lpszClassName = kParentClass;
   // Registered by an earlier start of the client: the class is the same.
   RegisterClassA(&windowClass);
-  // 64-bit Windows names its manager TWAINDSM.DLL; Wine keeps TWAIN_32.DLL.
-  for (const char* name : {"TWAINDSM.DLL", "TWAIN_32.DLL"}) {
-    gTwain.hManager = LoadLibraryA(name);
-    if (!gTwain.hManager) continue;
-    gTwain.pfnEntry = reinterpret_cast<DsmEntryProc>(
-        reinterpret_cast<void*>(GetProcAddress(gTwain.hManager, "DSM_Entry")));
-    if (gTwain.pfnEntry) break;
-    FreeLibrary(gTwain.hManager);
-    gTwain.hManager = nullptr;
-  }
+  LoadSourceManager();
 }
 
 void TwainShutdown() {
@@ -387,7 +430,12 @@ int TwainListSources(char (*names)[kTwainNameChars], int32_t* count) {
   return TwainOperation(kList, nullptr, names, count);
 }
 
-const char* TwainSourceName() { return gTwain.source.ProductName; }
+const char* TwainSourceName() {
+  CTwainSession session;
+  static char name[kTwainNameChars];
+  CopySourceField(name, gTwain.source.ProductName);
+  return name;
+}
 
 int TwainOpenSource() {
   CTwainSession session;

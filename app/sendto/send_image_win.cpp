@@ -75,13 +75,34 @@ const char* AskForDestination() {
   return GetSendToName(choice - kFirstSendToId);
 }
 
+// The editor is a program the user chose: an existing ".exe" named by its
+// whole local path. A bare name would be looked for (the current folder
+// among the places), and a script or a document would start whatever
+// opens it. Its folder, the editor's own, is where it starts.
+bool EditorFolder(const char* editor, char folder[MAX_PATH]) {
+  const size_t length = strnlen(editor, MAX_PATH);
+  const bool drive = ((editor[0] | 0x20) >= 'a' && (editor[0] | 0x20) <= 'z') &&
+                     editor[1] == ':' && editor[2] == '\\';
+  if (!drive || length >= MAX_PATH || length < 8 || _stricmp(editor + length - 4, ".exe") != 0)
+    return false;
+  const DWORD attributes = GetFileAttributesA(editor);
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+  const size_t cut = size_t(strrchr(editor, '\\') - editor);
+  const size_t kept = cut > 2 ? cut : 3;  // "C:\" keeps its backslash
+  memcpy(folder, editor, kept);
+  folder[kept] = '\0';
+  return true;
+}
+
 OperationError StartEditor(const ProfileRecord& profile, const char* path) {
   if (!profile.szDEEditor[0]) return OperationCode(OpSend, ErrNoEditor);
+  char folder[MAX_PATH];
+  if (!EditorFolder(profile.szDEEditor, folder)) return OperationCode(OpSend, ErrBadEditor);
   // Quoted: a path with a space is one argument.
   char parameters[MAX_PATH + 3];
   snprintf(parameters, sizeof(parameters), "\"%s\"", path);
   const INT_PTR started = reinterpret_cast<INT_PTR>(
-      ShellExecuteA(ghwndMain, nullptr, profile.szDEEditor, parameters, nullptr, SW_SHOW));
+      ShellExecuteA(ghwndMain, nullptr, profile.szDEEditor, parameters, folder, SW_SHOW));
   return started <= 32 ? OperationCode(OpSend, ErrBadEditor) : 0;
 }
 

@@ -33,6 +33,7 @@
 #include "app/view/drawing_tools_win.h"
 #include "app/view/image_view_win.h"
 #include "framework/app/app_win.h"
+#include "framework/base/dll_search_win.h"
 #include "framework/app/start_trace_win.h"
 #include "framework/net/update_check_win.h"
 #include "framework/settings/config_archive_win.h"
@@ -178,6 +179,7 @@ void RunMainWindow() {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
+  KeepStartFolderOutOfDllSearch();
   StartTraceBegin();
   StartTraceMark("loader");
   gDailyJobs.pfnCheckForUpdateIfDue = CheckForUpdateIfDue;

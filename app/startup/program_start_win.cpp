@@ -19,6 +19,7 @@
 #include "app/mainwindow/scanning_seam.h"
 #include "app/mainwindow/send_to_seam.h"
 #include "app/mainwindow/still_image_seam.h"
+#include "app/profiles/editor_confirmation_win.h"
 #include "app/profiles/profile_list.h"
 #include "app/profiles/profile_menu.h"
 #include "app/profiles/program_records.h"
@@ -164,6 +165,9 @@ int InitApplication() {
   gSysProfile = gProfileTemplate;
   LoadSettings(&gStartSettingsReport);
   StartTraceMark("app-settings");
+  // The data files came from an archive: the programs they name to start
+  // are the user's to confirm before any profile is used.
+  if (gApp.RestoredThisStart()) ConfirmRestoredEditors();
   LoadStartProfile();
   CheckCurrentProfile(checkedAtBuild);
   StartTraceMark("app-profile");

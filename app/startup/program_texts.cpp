@@ -113,6 +113,15 @@ TextRecord gProgramTexts[] = {
     {10290,
      {"The device events were saved, but not every device event could be registered.\n"
       "Registering device events needs administrator rights."}},
+    // The image editor of a profile that came from elsewhere (an imported
+    // file, a restored configuration): 0 a profile's, 1 the program's own.
+    {10300,
+     {"Keep the image editor of the profile \"%s\"?\nThis program is started with every image "
+      "sent to the image editor:\n%s\nChoose Yes only if you know it; No removes it from the "
+      "profile.",
+      "Keep the image editor of the restored options?\nThis program is started with every image "
+      "sent to the image editor:\n%s\nChoose Yes only if you know it; No removes it from the "
+      "options."}},
     // Settings files that could not be read at start or saved: a heading,
     // then one line a file.
     {10260,

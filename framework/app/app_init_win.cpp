@@ -295,6 +295,9 @@ int CApp::Init(HINSTANCE instance, uint16_t productNameTextId, TextRecord* langu
       restore = ApplyPendingRestore(m_szDataFolder, m_szProductName, m_szNames[0], stranded,
                                     sizeof(stranded));
     ShowRestoreOutcome(restore, stranded);
+    // A restore applied now, or finished now after it was cut short, brought
+    // profiles from elsewhere: the program asks about their editors.
+    m_bRestoredThisStart = restore == kRestoreApplied || restore == kRestoreInterruptedFinished;
   }
   LoadAppState(layoutVersion);
   StartTraceMark("init-firstrun-state");

@@ -134,6 +134,9 @@ class CApp {
 
   int SaveState();
   bool IsStateLoaded() const { return !m_bStateVersionChanged; }
+  // A configuration restore staged by the last run was applied by this
+  // start: the data files came from an archive, not from this program.
+  bool RestoredThisStart() const { return m_bRestoredThisStart; }
   void RequestRestart(int kind = -1, const char* arguments = nullptr, bool broadcast = false);
   void EnterModal(bool on);
   int IsElevated() const;
@@ -346,6 +349,7 @@ class CApp {
 
   CCommandLine m_commandLine;
   bool m_bOwnsSetup = false;
+  bool m_bRestoredThisStart = false;
   SizingState m_sizing = {};
   CMenu* m_pOpenPopup = nullptr;   // root of the open popup chain
   uint16_t m_wPopupWindowId = 0;   // the window the open popup belongs to

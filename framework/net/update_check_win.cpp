@@ -393,7 +393,7 @@ INT_PTR CALLBACK UpdateCheckDlgProc(HWND dialog, UINT message, WPARAM wParam, LP
       return TRUE;
     }
     case WM_HELP:
-      RequestDialogHelp("About");
+      RequestDialogHelp(kHelpAboutTopic);
       return TRUE;
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
@@ -418,7 +418,7 @@ INT_PTR CALLBACK UpdateCheckDlgProc(HWND dialog, UINT message, WPARAM wParam, LP
           CloseDialog(dialog, IDCANCEL, true);
           return TRUE;
         case IDHELP:
-          RequestDialogHelp("About");
+          RequestDialogHelp(kHelpAboutTopic);
           return TRUE;
       }
       break;

@@ -99,7 +99,7 @@ INT_PTR CALLBACK ArchiveDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
       FollowDpiChange(dialog, wParam, lParam);
       return TRUE;
     case WM_HELP:
-      RequestDialogHelp("About");
+      RequestDialogHelp(kHelpAboutTopic);
       return TRUE;
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
@@ -108,7 +108,7 @@ INT_PTR CALLBACK ArchiveDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         case kIdArchiveNow: ArchiveNow(dialog); return TRUE;
         case IDOK: Accept(dialog); return TRUE;
         case IDCANCEL: Close(dialog, IDCANCEL); return TRUE;
-        case IDHELP: RequestDialogHelp("About"); return TRUE;
+        case IDHELP: RequestDialogHelp(kHelpAboutTopic); return TRUE;
       }
       break;
     case WM_DESTROY:

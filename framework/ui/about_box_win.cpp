@@ -90,7 +90,7 @@ bool OnCommand(HWND dialog, int id) {
       EndDialog(dialog, id);
       return true;
     case IDHELP:
-      RequestDialogHelp("About");
+      RequestDialogHelp(kHelpAboutTopic);
       return true;
     case kIdAboutBackup:
       Backup(dialog);
@@ -149,7 +149,7 @@ INT_PTR CALLBACK AboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
       return TRUE;
     }
     case WM_HELP:
-      RequestDialogHelp("About");
+      RequestDialogHelp(kHelpAboutTopic);
       return TRUE;
     case WM_COMMAND:
       if (OnCommand(dialog, LOWORD(wParam))) return TRUE;

@@ -48,9 +48,21 @@ void CenterWindow(HWND window, RECT* rect, HWND reference);
 // Makes the window topmost when its parent is; true when it did.
 bool KeepOnTopOfParent(HWND window);
 
+// The topics a help request (MSG_HELP_REQUEST) names by their index in
+// wParam. Any program on the desktop can send the message, so it carries
+// an index into this table, never text or a pointer of the sender's.
+enum HelpRequestTopic : WPARAM {
+  kHelpCurrentTopic = 0,  // the topic of what is active (also WM_HELP's own wParam)
+  kHelpStartPage = 1,     // the file without a topic
+  kHelpAboutTopic = 2,    // "About"
+};
+// The topic a request names: current for kHelpCurrentTopic, "" for the
+// start page; null for an index outside the table (nothing opens).
+const char* HelpRequestTopicName(WPARAM index, const char* current);
+
 // A dialog's Help button and F1: the main window (the application's first
 // window) is asked to open the help at `topic`; nothing without a window.
-void RequestDialogHelp(const char* topic);
+void RequestDialogHelp(HelpRequestTopic topic);
 
 // The common open or save dialog; the chosen path (a kept buffer of 260
 // characters) or null. filterIndex and *chosenFilter are 0-based; folder

@@ -15,22 +15,48 @@ constexpr uint16_t kHelpTexts = 61447;  // 0 no viewer, 1 file missing
 
 bool Exists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
+// "C:\..." or "\\server\...": a path that names its folder itself.
+bool IsAbsolutePath(const char* path) {
+  const bool drive = ((path[0] | 0x20) >= 'a' && (path[0] | 0x20) <= 'z') && path[1] == ':' &&
+                     (path[2] == '\\' || path[2] == '/');
+  return drive || (path[0] == '\\' && path[1] == '\\');
+}
+
+// A topic goes into the viewer's command line inside the file's quotes:
+// only the characters of the help file's page names pass, so no topic can
+// end the quotes or add arguments.
+bool IsPlainTopic(const char* topic) {
+  for (const char* c = topic; *c; ++c) {
+    const bool letter = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9');
+    if (!letter && !strchr("_-./#", *c)) return false;
+  }
+  return true;
+}
+
+const char* const kRequestTopics[] = {nullptr, "", "About"};
+
 }  // namespace
+
+const char* HelpRequestTopicName(WPARAM index, const char* current) {
+  if (index >= sizeof(kRequestTopics) / sizeof(kRequestTopics[0])) return nullptr;
+  return index == kHelpCurrentTopic ? current : kRequestTopics[index];
+}
 
 int CApp::ShowHelp(const char* helpFile, const char* topic) {
   if (!helpFile || !StrEndsWithI(helpFile, ".chm")) return kHelpNotChm;
   char path[MAX_PATH];
-  if (Exists(helpFile)) {
-    snprintf(path, sizeof(path), "%s", helpFile);
-  } else {
-    // Relative to the program folder; a path that would not fit is never cut.
-    int length = snprintf(path, sizeof(path), "%s\\%s", m_install.szProgramFolder, helpFile);
-    if (length < 0 || length >= MAX_PATH) {
-      char full[2 * MAX_PATH + 2];
-      snprintf(full, sizeof(full), "%s\\%s", m_install.szProgramFolder, helpFile);
-      ShowMessageText(nullptr, m_szProductName, kHelpTexts, 1, kBoxError, 0, full);
-      return kHelpMissing;
-    }
+  // A bare name is the program's own file: the folder the program was
+  // started from is never asked, so a file placed there cannot stand in
+  // for the manual. The viewer gets the whole path.
+  const char* folder = IsAbsolutePath(helpFile) ? "" : m_install.szProgramFolder;
+  const char* separator = folder[0] ? "\\" : "";
+  int length = snprintf(path, sizeof(path), "%s%s%s", folder, separator, helpFile);
+  if (length < 0 || length >= MAX_PATH || !IsAbsolutePath(path)) {
+    // A path that would not fit is never cut.
+    char full[2 * MAX_PATH + 2];
+    snprintf(full, sizeof(full), "%s%s%s", folder, separator, helpFile);
+    ShowMessageText(nullptr, m_szProductName, kHelpTexts, 1, kBoxError, 0, full);
+    return kHelpMissing;
   }
   if (!Exists(path)) {
     ShowMessageText(nullptr, m_szProductName, kHelpTexts, 1, kBoxError, 0, path);
@@ -50,8 +76,10 @@ int CApp::ShowHelp(const char* helpFile, const char* topic) {
     return kHelpNoViewer;
   }
   char parameter[3 * MAX_PATH];
-  if (topic && topic[0]) snprintf(parameter, sizeof(parameter), "\"%s::/%s\"", path, topic);
-  else snprintf(parameter, sizeof(parameter), "\"%s\"", path);
+  if (topic && topic[0] && IsPlainTopic(topic))
+    snprintf(parameter, sizeof(parameter), "\"%s::/%s\"", path, topic);
+  else
+    snprintf(parameter, sizeof(parameter), "\"%s\"", path);
   INT_PTR started = reinterpret_cast<INT_PTR>(
       ShellExecuteA(nullptr, nullptr, viewer, parameter, nullptr, SW_SHOWNORMAL));
   if (started <= 32) {
@@ -61,9 +89,8 @@ int CApp::ShowHelp(const char* helpFile, const char* topic) {
   return kHelpShown;
 }
 
-void RequestDialogHelp(const char* topic) {
+void RequestDialogHelp(HelpRequestTopic topic) {
   if (gApp.GetWindowCount() == 0) return;
   CAppWindow* main = gApp.GetWindowAt(0);
-  // Posted: the topic must outlive the call, so callers pass a literal.
-  if (main && main->hwnd) PostMessageA(main->hwnd, MSG_HELP_REQUEST, WPARAM(topic), 0);
+  if (main && main->hwnd) PostMessageA(main->hwnd, MSG_HELP_REQUEST, topic, 0);
 }

@@ -168,8 +168,7 @@ void Close(HWND dialog, int result) {
 void RequestHelp() {
   if (gApp.GetWindowCount() == 0) return;
   CAppWindow* main = gApp.GetWindowAt(0);
-  static const char kNoTopic[] = "";
-  if (main && main->hwnd) SendMessageA(main->hwnd, MSG_HELP_REQUEST, WPARAM(kNoTopic), 0);
+  if (main && main->hwnd) SendMessageA(main->hwnd, MSG_HELP_REQUEST, kHelpStartPage, 0);
 }
 
 }  // namespace

@@ -27,8 +27,14 @@ const char kNotRegistered[] =
     "applications. Therefore, device events (e.g. push buttons on scanners) may not work with "
     "Brightwarden.";
 
-std::string PlainVigilbox() { return TestOutputPath("plain") + "\\Vigilbox.exe"; }
-std::string TestsVigilbox() { return TestOutputPath("vigil") + "\\Vigilbox.exe"; }
+// Installed in folders with a blank, as under "C:\Program Files": a decoy
+// at the first blank ("plain.exe", "vigil.exe") is what a command line
+// that holds the path unquoted would start instead.
+std::string PlainVigilbox() { return TestOutputPath("plain box") + "\\Vigilbox.exe"; }
+std::string TestsVigilbox() { return TestOutputPath("vigil box") + "\\Vigilbox.exe"; }
+std::string RegisteredLine(const std::string& vigilbox) {
+  return "\"" + vigilbox + "\" /StiDevice:%1 /StiEvent:%2";
+}
 std::string Device(const char* number) { return std::string(kStiImageClass) + "\\" + number; }
 std::string EventArguments(const char* number) {
   return "/StiDevice:" + Device(number) + " /StiEvent:" + kStiScanGuid;
@@ -106,16 +112,19 @@ class MonitorE2E : public ::testing::Test {
   static void SetUpTestSuite() {
     ASSERT_EQ("", WriteStillImageFixture());
     const std::string vigilbox = PathFromEnvironment("BW_VIGILBOX_EXE");
+    const std::string standIn = PathFromEnvironment("BW_STANDIN_EXE");
     for (const char* folder : {"plain", "vigil"}) {
-      MakeFolders(TestOutputPath(folder));
-      ASSERT_TRUE(CopyFileA(vigilbox.c_str(), (TestOutputPath(folder) + "\\Vigilbox.exe").c_str(),
-                            FALSE));
+      const std::string installed = TestOutputPath(std::string(folder) + " box");
+      MakeFolders(installed);
+      ASSERT_TRUE(CopyFileA(vigilbox.c_str(), (installed + "\\Vigilbox.exe").c_str(), FALSE));
+      // The decoy logs its command line where the stand-in does.
+      ASSERT_TRUE(CopyFileA(standIn.c_str(), (TestOutputPath(folder) + ".exe").c_str(), FALSE));
     }
     ASSERT_TRUE(CopyFileA(PathFromEnvironment("BW_STI_DOUBLE").c_str(),
-                          (TestOutputPath("vigil") + "\\sti.dll").c_str(), FALSE));
+                          (TestOutputPath("vigil box") + "\\sti.dll").c_str(), FALSE));
     MakeFolders(kStandInFolder);
-    ASSERT_TRUE(CopyFileA(PathFromEnvironment("BW_STANDIN_EXE").c_str(),
-                          (std::string(kStandInFolder) + "\\Brightwarden.exe").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA(standIn.c_str(), (std::string(kStandInFolder) + "\\Brightwarden.exe").c_str(),
+                          FALSE));
     SetEnvironmentVariableA("BW_STANDIN_LOG", TestOutputPath("standin.log").c_str());
   }
   void SetUp() override { DeleteFileA(TestOutputPath("standin.log").c_str()); }
@@ -127,12 +136,12 @@ const char kRelayed[] = "\"C:\\Prog\\Brightwarden.exe\" -EXECUTE \"My Scan Profi
 TEST_F(MonitorE2E, RegistersWithTheStillImageServiceAndUninstalls) {
   SetUserValues(Table(kBinding), REG_BINARY, kStandInFolder);
   EXPECT_EQ(0, RunToEnd(PlainVigilbox(), ""));
-  EXPECT_EQ(PlainVigilbox() + " /StiDevice:%1 /StiEvent:%2", Registered());
+  EXPECT_EQ(RegisteredLine(PlainVigilbox()), Registered());
   EXPECT_EQ("", StandInLog()) << "started without an event, nothing is relayed";
   EXPECT_EQ(0, RunToEnd(PlainVigilbox(), "-uninstall"));
   EXPECT_EQ("<missing>", Registered());
   EXPECT_EQ(0, RunToEnd(PlainVigilbox(), "-UNINSTALL "));
-  EXPECT_EQ(PlainVigilbox() + " /StiDevice:%1 /StiEvent:%2", Registered());
+  EXPECT_EQ(RegisteredLine(PlainVigilbox()), Registered());
 }
 
 TEST_F(MonitorE2E, RefusedRegistrationIsToldToTheInstallerRun) {
@@ -207,7 +216,7 @@ TEST_F(MonitorE2E, ScanButtonRunsTheBoundProfile) {
   InstallProgram();
   WriteInstallRecord(1326, root + "\\data", false);
   ASSERT_EQ(0, RunToEnd(TestsVigilbox(), ""));
-  ASSERT_EQ(TestsVigilbox() + " /StiDevice:%1 /StiEvent:%2", Registered());
+  EXPECT_EQ(RegisteredLine(TestsVigilbox()), Registered());
   {
     CRunningApp first;  // its first start makes the default profiles
     ASSERT_TRUE(first.Start());
@@ -227,6 +236,7 @@ TEST_F(MonitorE2E, ScanButtonRunsTheBoundProfile) {
   EXPECT_TRUE(WaitFor([&] { return !ListFiles(captures).empty(); }, 30000)) << "no capture";
   program.Quit();
   EXPECT_EQ(1u, ListFiles(captures).size());
+  EXPECT_EQ("", StandInLog()) << "the decoy at the path's first blank ran";
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // every copied text collected as one line, web addresses opened from the
 // second change on (the prefix's browser is the test recorder, which notes
 // its arguments), and the kept text given back when an image replaces it.
+// Without a known browser an address goes to the program registered for
+// its scheme (the recorder too), and never to a program a path reaches.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -74,6 +76,9 @@ class ClipboardTextE2E : public testing::Test {
     const char* recorder = getenv("BW_URL_RECORDER");
     ASSERT_NE(recorder, nullptr);
     ASSERT_TRUE(CopyFileA(HostPathToLocal(recorder).c_str(), (ProgramFolder() + "\\www.evil.com").c_str(), FALSE));
+    // And one where a copied "http://x.org/..\..\planted.exe", taken as a
+    // path from the program's current folder, would lead.
+    ASSERT_TRUE(CopyFileA(HostPathToLocal(recorder).c_str(), (ProgramFolder() + "\\planted.exe").c_str(), FALSE));
     ASSERT_FALSE(Peer().empty());
   }
   void TearDown() override {
@@ -81,6 +86,7 @@ class ClipboardTextE2E : public testing::Test {
     if (app_.hProcess) WaitForSingleObject(app_.hProcess, 5000);
     KillApp(&app_);
     DeleteFileA((ProgramFolder() + "\\www.evil.com").c_str());
+    DeleteFileA((ProgramFolder() + "\\planted.exe").c_str());
   }
 
   void Start(const std::string& collectFile) {
@@ -164,10 +170,13 @@ TEST_F(ClipboardTextE2E, CollectsOpensAddressesAndKeepsText) {
   launched.push_back(std::string(kRecorder) + "\"http://www.evil.com\"");
   LaunchesAre(launched);
 
-  // A double quote: collected, never opened. A text ending in a line end is
-  // one line.
-  CopyInX("http://x.org/\"q");
-  CollectedIs(collect, expected += "http://x.org/\"q\r\n");
+  // A double quote, a backslash (also the last character, which would make
+  // the closing quote part of the argument): collected, never opened. A
+  // text ending in a line end is one line.
+  for (const char* refused : {"http://x.org/\"q", "http://x.org/..\\..\\planted.exe", "http://x.org/a\\"}) {
+    CopyInX(refused);
+    CollectedIs(collect, expected += std::string(refused) + "\r\n");
+  }
   CopyInX("ends with newline\n");
   CollectedIs(collect, expected += "ends with newline\r\n");
 
@@ -216,6 +225,31 @@ TEST_F(ClipboardTextE2E, CollectsOpensAddressesAndKeepsText) {
   launched.push_back(std::string(kRecorder) + "\"http://www.example.net\"");
   LaunchesAre(launched);
   EXPECT_FALSE(FolderExists(root_ + "\\gone"));
+  Stop();
+
+  // No browser known (no ".htm" association, as in a fresh prefix; this
+  // prefix is the test's own): each address goes to its scheme's registered
+  // program as its one argument, the scheme written lower-case; texts that
+  // reach the planted program as a path, or name a variable, open nothing.
+  RegDeleteTreeA(HKEY_LOCAL_MACHINE, "Software\\Classes\\.htm");
+  HKEY htm = nullptr;
+  ASSERT_NE(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CLASSES_ROOT, ".htm", 0, KEY_READ, &htm));
+  ASSERT_NO_FATAL_FAILURE(CopyInX("before the third start"));
+  const std::string plain = root_ + "\\plain.txt";
+  ASSERT_NO_FATAL_FAILURE(Start(plain));
+  expected.clear();
+  const char* texts[] = {"the first change opens nothing", "http://x.org/..\\..\\planted.exe",
+                         "www.x.org\\..\\planted.exe", "HTTP://x.org/%COMSPEC%", "HTTP://x.org/a b",
+                         "Ftp.x.org"};
+  for (const char* text : texts) {
+    CopyInX(text);
+    CollectedIs(plain, expected += std::string(text) + "\r\n");
+  }
+  launched.push_back(std::string(kRecorder) + "\"http://x.org/a\"");
+  launched.push_back(std::string(kRecorder) + "\"ftp://Ftp.x.org\"");
+  LaunchesAre(launched);
+  Stop();
+  for (const std::string& line : Launches()) EXPECT_EQ(0u, line.rfind(kRecorder, 0)) << line;
 }
 
 }  // namespace

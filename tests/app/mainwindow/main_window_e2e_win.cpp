@@ -2,10 +2,12 @@
 // Print Screen and Ctrl+N opening the capture overlay, a dragged area
 // arriving, image commands and Undo, Save As, Copy and Paste with programs
 // outside Wine, the tray, the hotkeys, the busy rule, and the start-up's
-// failures. Input is real (xdotool on the display); the oracles are a
+// failures, and what a start from a folder of planted files loads and opens.
+// Input is real (xdotool on the display); the oracles are a
 // pattern painted here, the X clipboard read with xclip and files read with
 // PIL.
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
@@ -193,6 +195,32 @@ std::string Title(HWND window) {
   char text[512] = {};
   GetWindowTextA(window, text, sizeof(text));
   return text;
+}
+
+// ".chm" files open with the URL recorder (the test's prefix is its own):
+// each start of the "viewer" is a line of its arguments in `log`.
+bool RecordHelpViewerStarts(const std::string& log) {
+  SetEnvironmentVariableA("BW_URL_RECORD", log.c_str());
+  const char command[] = "\"C:\\windows\\bw_url_recorder.exe\" %1", type[] = "BwRecordedHelp";
+  return RegSetKeyValueA(HKEY_LOCAL_MACHINE, "Software\\Classes\\BwRecordedHelp\\shell\\open\\command",
+                         nullptr, REG_SZ, command, sizeof command) == ERROR_SUCCESS &&
+         RegSetKeyValueA(HKEY_LOCAL_MACHINE, "Software\\Classes\\.chm", nullptr, REG_SZ, type,
+                         sizeof type) == ERROR_SUCCESS;
+}
+
+// Whether the process has loaded a module whose path ends in `name`.
+bool HasModule(DWORD processId, const std::string& name) {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, processId);
+  if (snapshot == INVALID_HANDLE_VALUE) return false;
+  MODULEENTRY32 entry = {};
+  entry.dwSize = sizeof entry;
+  bool found = false;
+  for (BOOL more = Module32First(snapshot, &entry); more && !found; more = Module32Next(snapshot, &entry)) {
+    const size_t length = strlen(entry.szExePath);
+    found = length >= name.size() && lstrcmpiA(entry.szExePath + length - name.size(), name.c_str()) == 0;
+  }
+  CloseHandle(snapshot);
+  return found;
 }
 
 struct BarInfo {
@@ -569,6 +597,40 @@ TEST_F(MainWindowE2E, WindowBarAndViewFailuresAreShownAfterTheCleanUp) {
     EXPECT_EQ(step, WaitExit(&app_, 10000, true));
   }
   SetEnvironmentVariableA("BW_FAIL_START", nullptr);
+}
+
+// Started from a folder that holds a planted TWAINDSM.DLL and
+// Brightwarden.chm (a download folder, a shortcut's "Start in"): the source
+// manager comes from the system, and F1 opens the program's own manual,
+// named by its whole path, in one viewer.
+TEST_F(MainWindowE2E, PlantedFilesOfTheStartFolderAreNeverUsedAndF1OpensTheManualOnce) {
+  const std::string start = root_ + "\\start", planted = start + "\\TWAINDSM.DLL";
+  MakeFolders(start);
+  ASSERT_TRUE(CopyFileA(PathFromEnvironment("BW_PLANTED_DLL").c_str(), planted.c_str(), FALSE));
+  WriteFileText(start + "\\Brightwarden.chm", "planted");
+  const std::string manual = ProgramFolder() + "\\Brightwarden.chm", log = root_ + "\\viewer.txt";
+  WriteFileText(manual, "the program's own");
+  ASSERT_TRUE(RecordHelpViewerStarts(log));
+
+  app_ = StartProgram(ProgramFolder() + "\\Brightwarden.exe", "", start.c_str());
+  ASSERT_TRUE(WaitMainWindowShown(app_.dwProcessId, &main_)) << MainWindowMissing(app_);
+  // The source list's thread loads the manager once the window is up.
+  EXPECT_TRUE(WaitFor([&] { return HasModule(app_.dwProcessId, "\\twain_32.dll"); }, 15000));
+  EXPECT_FALSE(HasModule(app_.dwProcessId, planted));
+  EXPECT_FALSE(FileExists(planted + ".loaded")) << "the planted DLL was loaded";
+
+  Keys("F1");
+  const std::string recorder = "bw_url_recorder.exe\t\"";
+  std::string started;
+  ASSERT_TRUE(WaitFor([&] { return (started = ReadFileText(log)).rfind(recorder, 0) == 0; }, 10000))
+      << "no viewer started: " << started;
+  // A second start would come right behind the first.
+  EXPECT_FALSE(WaitFor([&] { return ReadFileText(log).find(recorder, 1) != std::string::npos; }, 3000))
+      << ReadFileText(log);
+  const std::string opened = started.substr(recorder.size(), started.find('"', recorder.size()) - recorder.size());
+  char whole[MAX_PATH] = {};
+  GetLongPathNameA(opened.c_str(), whole, sizeof whole);
+  EXPECT_EQ(0, lstrcmpiA(manual.c_str(), whole)) << opened << " is " << whole;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/mainwindow/clipboard_text.h"
 #include "app/mainwindow/command_ids.h"
 #include "app/mainwindow/main_window_rules.h"
 
@@ -80,6 +81,58 @@ TEST(MainWindowRules, DraggedOutFilesAlwaysHaveAFormat) {
     DragOutFileName(c.expanded, out, sizeof(out));
     EXPECT_STREQ(c.name, out);
   }
+}
+
+// A copied text opens at most a strict address, which only ever becomes a
+// browser's argument: each hostile text is refused or cut at its first
+// blank to an address that holds nothing else.
+TEST(MainWindowRules, CopiedTextsOpenOnlyStrictAddresses) {
+  const std::string host = "http://x.org/";
+  const std::string fits = host + std::string(kMaxWebAddress - host.size(), 'a');
+  const std::string www(kMaxWebAddress - 7, 'w');  // "http://" goes in front
+  // An empty address: refused.
+  struct Case { std::string text, address; } cases[] = {
+      {"http://x.org/..\\..\\..\\..\\windows\\system32\\winver.exe", ""},
+      {"www.x.org\\..\\..\\evil.exe", ""},
+      {"Ftp://x.org/..\\..\\evil.exe", ""},
+      {"http://x.org/a\\", ""},              // a backslash before the closing quote
+      {"http://x.org/a\\\" -evil", ""},
+      {"http://x.org/%COMSPEC%", ""},
+      {"www.%windir%.org", ""},
+      {"http://x.org/%4", ""},
+      {"http://x.org/%", ""},
+      {"http://x.org/%41%4a/b", "http://x.org/%41%4a/b"},
+      {"  \thttp://x.org/../../a b", "http://x.org/../../a"},  // dots are the browser's
+      {"HTTP://X.org/A", "http://X.org/A"},
+      {"Ftp://files.x.org/pub", "ftp://files.x.org/pub"},
+      {"WWW.x.org more words", "http://WWW.x.org"},
+      {"fTp.x.org", "ftp://fTp.x.org"},
+      {"http://x.org/a\xA0--new-window y", "http://x.org/a"},  // the no-break space
+      {"http://x.org/a\xC2\xA0z", ""},                    // the same in UTF-8
+      {"http://x.org/a\x85z", ""},
+      {"http://x.org/\xE9t\xE9", ""},
+      {"http://x.org/a\r\ncalc.exe", "http://x.org/a"},
+      {"http://x.org/a\x7F" "b", "http://x.org/a"},
+      {"http://x.org/<a>|{b}^`", ""},
+      {"http://", ""},
+      {"http:///windows/system32", ""},
+      {"ftp://?x", ""},
+      {"file://c:/windows/system32/winver.exe", ""},
+      {"javascript:alert(1)", ""},
+      {"", ""},
+      {fits, fits},
+      {fits + "a", ""},
+      {"www." + www.substr(4), "http://www." + www.substr(4)},
+      {"www." + www.substr(3), ""},
+      {host + std::string(100000, 'a'), ""},
+  };
+  for (const Case& c : cases) {
+    char out[kMaxWebAddress + 1] = {};
+    const bool opened = WebAddressOf(c.text.c_str(), out);
+    EXPECT_EQ(!c.address.empty(), opened) << c.text.substr(0, 80);
+    if (opened) EXPECT_EQ(c.address, out) << c.text.substr(0, 80);
+  }
+  EXPECT_FALSE(WebAddressOf(nullptr, nullptr));
 }
 
 }  // namespace

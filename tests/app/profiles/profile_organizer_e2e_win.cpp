@@ -1,8 +1,9 @@
 // The Profile Organizer through Brightwarden.exe, as a user meets it: a
 // drag, a slow-click rename, Copy, Delete and Export through the real file
 // dialog, then OK; imports of files that are no profile, one of hostile
-// bytes, Cancel, and OK while a profile file is held open (Cancel after it
-// leaves every file as it was). Input is real
+// bytes naming an image editor (kept only when the user says so), Cancel,
+// and OK while a profile file is held open (Cancel after it leaves every
+// file as it was). Input is real
 // (xdotool on the display); the tree is read across the process with its
 // own messages. profile_organizer_oracle.py then reads the sections with
 // unzip -P and the exported file with Python's struct.
@@ -11,7 +12,9 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,6 +40,8 @@ const char kDeleteText[] = "Are you sure you want to delete the selected profile
 const char kNotSavedText[] =
     "The profiles could not be saved!\nPlease make sure Brightwarden can access its data folder.";
 const char kProfileError[] = "Profile access error!";
+const char kPlantedEditor[] = "C:\\Planted\\editor.exe";
+const char kKeepEditor[] = "Keep the image editor of the profile";
 
 // The organiser's tree in the program's process: its items' texts and
 // places, through a buffer in that process for the messages that carry a
@@ -360,6 +365,12 @@ TEST_F(OrganizerE2E, ImportsTakeWholeRecordsCancelKeepsAllAndAHeldFileKeepsTheDi
   WriteBytes(small, 100, 'A');
   WriteBytes(huge, 10 * 1024 * 1024, 'A');
   WriteBytes(hostile, sizeof(ProfileRecord), 0xFF);
+  {
+    // The hostile record names a program to start with every image sent.
+    std::vector<uint8_t> bytes = ReadWholeFile(hostile);
+    memcpy(&bytes[offsetof(ProfileRecord, szDEEditor)], kPlantedEditor, sizeof kPlantedEditor);
+    ASSERT_TRUE(WriteWholeFile(hostile, bytes.data(), bytes.size()));
+  }
   Start();
   HWND dialog = OpenOrganizer();
   ASSERT_NE(nullptr, dialog);
@@ -371,9 +382,13 @@ TEST_F(OrganizerE2E, ImportsTakeWholeRecordsCancelKeepsAllAndAHeldFileKeepsTheDi
     EXPECT_EQ(stored, tree.Outline()) << refused;
   }
 
-  // An import, then Cancel: nothing is written.
+  // An import, then Cancel: nothing is written. The editor it names is
+  // shown and asked about before the profile joins the tree.
   const std::vector<std::vector<uint8_t>> before = ProfileFiles();
   ChooseFile(dialog, kImport, hostile);
+  const std::string question = AnswerBox(IDYES);
+  EXPECT_EQ(0u, question.rfind(kKeepEditor, 0)) << question;
+  EXPECT_NE(std::string::npos, question.find(kPlantedEditor)) << question;
   EXPECT_TRUE(WaitFor([&] { return tree.Outline().size() == 5; }, 5000));
   Click(GetDlgItem(dialog, IDCANCEL));
   ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000));
@@ -422,6 +437,7 @@ TEST_F(OrganizerE2E, ImportsTakeWholeRecordsCancelKeepsAllAndAHeldFileKeepsTheDi
   ASSERT_NE(nullptr, dialog);
   CRemoteTree again(GetDlgItem(dialog, kTree), app_.dwProcessId);
   ChooseFile(dialog, kImport, hostile);
+  EXPECT_EQ(0u, AnswerBox(IDNO).rfind(kKeepEditor, 0)) << "No keeps no editor";
   EXPECT_TRUE(WaitFor([&] { return again.Outline().size() == 5; }, 5000));
   for (const char* gone : {"D", "C"}) {
     FocusOrganizer();
@@ -452,6 +468,7 @@ TEST_F(OrganizerE2E, ImportsTakeWholeRecordsCancelKeepsAllAndAHeldFileKeepsTheDi
   Expect("Profile1", "szName", "B");
   Expect("Profile1", "iLevel", "2");  // still A's child
   Note("hostile.txt", data_ + "\\Profile2.kzc");
+  Expect("Profile2", "szDEEditor", "");
   Note("absent.txt", data_ + "\\Profile3.kzc");
   Note("current.txt", data_ + "\\CurrentProfile.kzc", "0");
 }

@@ -25,6 +25,7 @@
 #include "framework/net/update_check_win.h"
 #include "framework/net/update_record.h"
 #include "framework/settings/data_folder.h"
+#include "framework/ui/dialog_helpers_win.h"
 #include "tests/framework/net/net_test_server.h"
 #include "tests/support/modal_watchdog.h"
 #include "tests/support/recording_browser_win.h"
@@ -70,7 +71,8 @@ std::vector<std::string> gHelpTopics;
 
 LRESULT CALLBACK HelpRecorder(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == 33786) {
-    gHelpTopics.push_back(wParam ? reinterpret_cast<const char*>(wParam) : "<none>");
+    const char* topic = HelpRequestTopicName(wParam, "<current>");
+    gHelpTopics.push_back(topic ? topic : "<none>");
     return 0;
   }
   return DefWindowProcA(window, message, wParam, lParam);
