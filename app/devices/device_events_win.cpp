@@ -4,7 +4,6 @@
 
 #include "app/devices/sti_export_win.h"
 #include "app/devices/sti_registry_win.h"
-#include "app/mainwindow/still_image_seam.h"
 #include "app/profiles/settings_store.h"
 #include "app/startup/program_texts.h"
 #include "framework/app/app_win.h"
@@ -15,6 +14,8 @@ constexpr int kEditDeviceEventDialog = 2012;
 // "Saved, but registering needs administrator rights."
 constexpr uint16_t kNotRegisteredText = 10290;
 
+}  // namespace
+
 bool EditDeviceEvent(HWND owner, StiEvent* binding) {
   StiEvent edited = *binding;
   if (gApp.RunModalDialog(owner, kEditDeviceEventDialog, EditDeviceEventDlgProc,
@@ -24,6 +25,8 @@ bool EditDeviceEvent(HWND owner, StiEvent* binding) {
   *binding = edited;
   return true;
 }
+
+namespace {
 
 // Each binding's GUID is that of the first event found at start with its
 // source (ignoring case) and its name. A binding whose event is not found
@@ -51,6 +54,8 @@ LONG RegisterBindings() {
   return registered != ERROR_SUCCESS ? registered : exported;
 }
 
+}  // namespace
+
 bool StoreDeviceEvents(HWND owner) {
   AssignEventGuids();
   SerializeStiEvents(1);
@@ -58,14 +63,6 @@ bool StoreDeviceEvents(HWND owner) {
   gApp.ShowMessageText(owner, gStringTable.GetText(kProductNameText, 0), kNotRegisteredText, 0,
                        kBoxIconExclamation | kBoxOk | kBoxBoldHeading, 0);
   return false;
-}
-
-}  // namespace
-
-void ConnectDevices() {
-  gStillImageSeam.pfnReadDevices = ReadStiDevices;
-  gStillImageSeam.pfnEditDeviceEvent = EditDeviceEvent;
-  gStillImageSeam.pfnStoreDeviceEvents = StoreDeviceEvents;
 }
 
 void RegisterStiBindingsIfChanged() {

@@ -1,5 +1,5 @@
-// Replace Colors (2002) and Resize Image (2010), and the seam's answers for
-// them and for Rotate.
+// Replace Colors (2002) and Resize Image (2010), and the main window's
+// answers for them and for Rotate.
 #include <cstring>
 
 #include "app/document/history.h"

@@ -13,15 +13,15 @@
 #include <memory>
 
 #include "app/imagedialogs/image_pages_win.h"
-#include "app/mainwindow/printing_seam.h"
-#include "app/mainwindow/send_to_seam.h"
 #include "app/options/options_host_win.h"
 #include "app/options/options_page_procs_win.h"
 #include "app/options/page_fields_win.h"
 #include "app/options/page_rules.h"
+#include "app/printing/printing_win.h"
 #include "app/profiles/profile_list.h"
 #include "app/profiles/program_records.h"
 #include "app/startup/operation_errors.h"
+#include "app/sendto/send_to_list_win.h"
 #include "app/startup/program_start_win.h"
 #include "framework/app/app_win.h"
 #include "framework/ui/dialog_helpers_win.h"
@@ -366,9 +366,9 @@ void EnablePrintOptions(HWND page) {
   const int mode = CheckedRadio(page, kZoomRadios, 4);
   EnableDlgItem(mode == 0 || mode == 1, page, kZoomEdit, 0);
   EnableDlgItem(mode == 1 || mode == 2, page, kWidthEdit, kHeightEdit, 0);
-  const bool pageOpen = gPrintingSeam.pfnPrintJobOpen && gPrintingSeam.pfnPrintJobOpen();
-  EnableDlgItem(ShownPositionMode(page) == 1 && pageOpen && gPrintingSeam.pfnEndPrintJob, page,
-                kEjectButton, 0);
+  // Eject Page only while a print job has a page open (Collect mode fills it).
+  const bool pageOpen = ghPrintDC != nullptr;
+  EnableDlgItem(ShownPositionMode(page) == 1 && pageOpen, page, kEjectButton, 0);
 }
 
 void LoadPrintOptions(HWND page) {
@@ -426,8 +426,7 @@ void OnPrintOptionsCommand(HWND page, int id, int code) {
     return;
   }
   // A page the spooler lost is told here, over the dialog the user works in.
-  if (id == kEjectButton && gPrintingSeam.pfnEndPrintJob)
-    ReportOperationErrorOver(GetAncestor(page, GA_ROOT), gPrintingSeam.pfnEndPrintJob());
+  if (id == kEjectButton) ReportOperationErrorOver(GetAncestor(page, GA_ROOT), EndPrintJob());
   if (id == kPositionModeRadios[0] || id == kPositionModeRadios[1]) ShowCells(page);
   EnablePrintOptions(page);
 }
@@ -485,8 +484,8 @@ void LoadSendTo(HWND page) {
   LoadText(page, kEditorEdit, p->szDEEditor, sizeof(p->szDEEditor));
   SendDlgItemMessageA(page, kTargetCombo, CB_RESETCONTENT, 0, 0);
   SendDlgItemMessageA(page, kTargetCombo, CB_ADDSTRING, 0, LPARAM(AskDestination()));
-  for (int i = 0; i < kMaxDestinations && gSendToSeam.pfnGetDestinationName; ++i) {
-    const char* name = gSendToSeam.pfnGetDestinationName(i);
+  for (int i = 0; i < kMaxDestinations; ++i) {
+    const char* name = GetSendToName(i);
     if (!name) break;
     SendDlgItemMessageA(page, kTargetCombo, CB_ADDSTRING, 0, LPARAM(name));
   }

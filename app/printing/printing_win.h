@@ -32,7 +32,3 @@ OperationError PrintImage(ProfileRecord* profile);
 // printer.") when the spooler refused either and the page is lost. Nothing
 // to end is success.
 OperationError EndPrintJob();
-
-// Makes printing part of the program: the main window's printer seam and
-// the profiles' print step.
-void ConnectPrinting();

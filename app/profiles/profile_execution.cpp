@@ -30,7 +30,6 @@ bool SameName(const char* a, const char* b) {
 
 }  // namespace
 
-ProfileStepSeams gProfileStepSeams;
 
 uint32_t MakeStepMask(int first, ...) {
   va_list bits;

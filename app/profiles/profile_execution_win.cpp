@@ -10,17 +10,20 @@
 #include "app/capture/capture_win.h"
 #include "app/document/history.h"
 #include "app/document/text_overlay.h"
-#include "app/mainwindow/drawing_tools_seam.h"
 #include "app/operations/auto_select.h"
 #include "app/operations/image_operations.h"
 #include "app/operations/operation_runner.h"
 #include "app/operations/save_as_dialog.h"
 #include "app/operations/working_copy.h"
+#include "app/printing/printing_win.h"
 #include "app/profiles/profile_execution.h"
 #include "app/profiles/profile_execution_rules.h"
 #include "app/profiles/profile_list.h"
 #include "app/profiles/program_records.h"
+#include "app/scanning/scanning_win.h"
+#include "app/sendto/send_to_win.h"
 #include "app/startup/program_hooks.h"
+#include "app/view/drawing_tools_win.h"
 #include "app/view/image_view_win.h"
 #include "framework/app/app_win.h"
 #include "framework/ui/dialog_helpers_win.h"
@@ -107,11 +110,6 @@ OperationError OpenStep(ProfileRecord* profile) {
   return LoadImageFile(path);
 }
 
-OperationError ScanStep(ProfileRecord* profile) {
-  if (!gProfileStepSeams.pfnScanImage) return OperationCode(OpScan, ErrFunctionFailed);
-  return gProfileStepSeams.pfnScanImage(profile);
-}
-
 OperationError ColorFormatStep(ProfileRecord* profile) {
   const CImage* image = OperationImage();
   if (ShouldConvertColors(profile->iICMode, profile->iICDither, image->iColorClass)) {
@@ -173,15 +171,13 @@ OperationError SaveAsStep(const ProfileRecord* profile) {
 // A run started with the program reaches its output before the start has
 // made the lists it left for after the first picture.
 OperationError PrintStep(ProfileRecord* profile) {
-  if (!gProfileStepSeams.pfnPrintImage) return OperationCode(OpPrint, ErrFunctionFailed);
   if (gProgramHooks.pfnAwaitPrinterList) gProgramHooks.pfnAwaitPrinterList();
-  return gProfileStepSeams.pfnPrintImage(profile);
+  return PrintImage(profile);
 }
 
 OperationError SendStep(ProfileRecord* profile) {
-  if (!gProfileStepSeams.pfnSendImage) return OperationCode(OpSend, ErrFunctionFailed);
   if (gProgramHooks.pfnReadSendToList) gProgramHooks.pfnReadSendToList();
-  return gProfileStepSeams.pfnSendImage(profile, nullptr);
+  return SendImageToDestination(profile, nullptr);
 }
 
 OperationError ExecuteRun(ProfileRecord* profile);
@@ -262,7 +258,7 @@ OperationError SourceSteps(ProfileRecord* profile) {
   }
   if (HasStep(*profile, kStepOpen)) result = OpenStep(profile);
   if (HasStep(*profile, kStepPaste)) result = PasteImageFromClipboard();
-  if (HasStep(*profile, kStepScan)) result = ScanStep(profile);
+  if (HasStep(*profile, kStepScan)) result = ScanImage(profile);
   return result;
 }
 
@@ -290,7 +286,7 @@ namespace {
 // A hotkey or a script may start a run while the cursor rests over the
 // image: the drawing tools' preview leaves the state before it is read.
 void EndDrawingPreview() {
-  if (OnUiThread() && gDrawingToolsSeam.pfnEndHover) gDrawingToolsSeam.pfnEndHover();
+  if (OnUiThread()) EndDrawHover();
 }
 
 }  // namespace

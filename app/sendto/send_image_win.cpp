@@ -10,10 +10,8 @@
 #include "app/document/history.h"
 #include "app/mainwindow/command_ids.h"
 #include "app/mainwindow/main_window_win.h"
-#include "app/mainwindow/send_to_seam.h"
 #include "app/operations/image_operations.h"
 #include "app/operations/operation_launch.h"
-#include "app/profiles/profile_execution.h"
 #include "app/profiles/program_records.h"
 #include "app/sendto/send_to_list_win.h"
 #include "app/sendto/send_to_win.h"
@@ -155,14 +153,4 @@ OperationError SendImageToDestination(ProfileRecord* profile, const char* name) 
   const OperationError result = Deliver(*profile, gaSendTo[index], sent);
   gbImageChanged = result == 0 ? 0 : changed;
   return result;
-}
-
-void ConnectSendTo() {
-  gSendToSeam.pfnBuildSendToList = BuildSendToList;
-  gSendToSeam.pfnGetDestinationName = GetSendToName;
-  gSendToSeam.pfnDrawDestinationIcon = [](WPARAM dc, LPARAM item) {
-    return DrawSendToIcon(reinterpret_cast<HDC>(dc), reinterpret_cast<DrawIconRecord*>(item));
-  };
-  gSendToSeam.pfnGetMenuIds = GetSendToMenuIds;
-  gProfileStepSeams.pfnSendImage = SendImageToDestination;
 }

@@ -16,16 +16,13 @@
 #include "app/mainwindow/command_ids.h"
 #include "app/mainwindow/main_window_shared_win.h"
 #include "app/mainwindow/main_window_win.h"
-#include "app/mainwindow/profile_dialogs_seam.h"
 #include "app/mainwindow/program_commands.h"
-#include "app/mainwindow/scanning_seam.h"
 #include "app/operations/operation_runner.h"
-#include "app/printing/printing_win.h"
 #include "app/profiles/profile_menu.h"
 #include "app/profiles/program_records.h"
 #include "app/profiles/settings_store.h"
 #include "app/profiles/text_template.h"
-#include "app/sendto/send_to_win.h"
+#include "app/scanning/twain_client_win.h"
 #include "app/startup/after_first_paint_win.h"
 #include "app/startup/program_hooks.h"
 #include "app/startup/program_start_win.h"
@@ -37,7 +34,6 @@
 #include "framework/app/start_trace_win.h"
 #include "framework/net/update_check_win.h"
 #include "framework/settings/config_archive_win.h"
-#include "framework/ui/about_box_win.h"
 
 namespace {
 
@@ -184,7 +180,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCom
   StartTraceMark("loader");
   gDailyJobs.pfnCheckForUpdateIfDue = CheckForUpdateIfDue;
   gDailyJobs.pfnArchiveConfigurationIfDue = ArchiveConfigurationIfDue;
-  gProfileDialogsSeam.pfnShowAbout = [] { ShowAboutBox(nullptr, 0); };
   gProgramHooks.pfnExpandTemplate = [](const char* text, char* out, int size, int fileNameMode) {
     ExpandTemplate(text, out, size, fileNameMode);
   };
@@ -192,9 +187,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCom
   gProgramHooks.pfnAwaitPrinterList = AwaitPrinterList;
   gProgramHooks.pfnReadSendToList = ReadSendToList;
   ConnectMainWindow();
-  ConnectPrinting();
-  ConnectSendTo();
-  ConnectDevices();
   ConnectDrawingTools();
   int status = gApp.Init(instance, kProductNameText, gProgramTexts, false, kLayoutVersion,
                          commandLine, showCommand);
@@ -224,7 +216,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCom
     // waits for a main window that never comes.
     gbAbort = 1;
     WaitForStartupThreads(kStartupThreadWaitMs);
-    if (StartupThreadsEnded() && gScanningSeam.pfnTwainShutdown) gScanningSeam.pfnTwainShutdown();
+    if (StartupThreadsEnded()) TwainShutdown();
     if (SUCCEEDED(ole)) OleUninitialize();
     WaitForConfigurationArchive(kArchiveExitWaitMs);
     gApp.Shutdown();
@@ -242,7 +234,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCom
   ExitApplication();
   gApp.SetTrayIcon(kMainWindowId, -1, nullptr);
   // The source manager stays loaded while a thread may still call into it.
-  if (StartupThreadsEnded() && gScanningSeam.pfnTwainShutdown) gScanningSeam.pfnTwainShutdown();
+  if (StartupThreadsEnded()) TwainShutdown();
   if (SUCCEEDED(ole)) OleUninitialize();
 
   // An archive copy half written at exit would be lost; it takes a moment.

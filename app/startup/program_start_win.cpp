@@ -11,19 +11,19 @@
 
 #include "app/capture/capture_overlay_win.h"
 #include "app/capture/screen_area_win.h"
+#include "app/devices/sti_registry_win.h"
 #include "app/document/history.h"
 #include "app/document/stamp_buffer.h"
 #include "app/mainwindow/main_window_win.h"
-#include "app/mainwindow/printing_seam.h"
 #include "app/mainwindow/program_commands.h"
-#include "app/mainwindow/scanning_seam.h"
-#include "app/mainwindow/send_to_seam.h"
-#include "app/mainwindow/still_image_seam.h"
 #include "app/profiles/editor_confirmation_win.h"
 #include "app/profiles/profile_list.h"
 #include "app/profiles/profile_menu.h"
 #include "app/profiles/program_records.h"
+#include "app/printing/printing_win.h"
 #include "app/profiles/settings_store.h"
+#include "app/scanning/scanning_win.h"
+#include "app/sendto/send_to_list_win.h"
 #include "app/startup/settings_report_win.h"
 #include "app/view/image_view_win.h"
 #include "framework/app/app_win.h"
@@ -47,14 +47,14 @@ HANDLE gStartupThreads[2] = {};
 SettingsReport gStartSettingsReport = {};
 
 DWORD WINAPI PrinterListThread(LPVOID) {
-  if (gPrintingSeam.pfnFillPrinterList) gPrintingSeam.pfnFillPrinterList();
+  FillPrinterList();
   int32_t running = -1;
   giPrinterCount.compare_exchange_strong(running, 0);
   return 0;
 }
 
 DWORD WINAPI TwainSourceListThread(LPVOID) {
-  if (gScanningSeam.pfnFillTwainSourceList) gScanningSeam.pfnFillTwainSourceList();
+  FillTwainSourceList();
   int32_t running = -1;
   giTwainSourceCount.compare_exchange_strong(running, 0);
   return 0;
@@ -148,7 +148,7 @@ void ShowStartSettingsReport() {
 }
 
 int InitApplication() {
-  if (gStillImageSeam.pfnReadDevices) gStillImageSeam.pfnReadDevices();
+  ReadStiDevices();
   StartTraceMark("app-sti-devices");
 
   ghwndMain = nullptr;
@@ -205,7 +205,7 @@ void ReadSendToList() {
   // Its commands are registered on the user interface thread.
   if (gSendToRead || GetCurrentThreadId() != gApp.m_dwUiThreadId) return;
   gSendToRead = true;
-  if (gSendToSeam.pfnBuildSendToList) gSendToSeam.pfnBuildSendToList();
+  BuildSendToList();
 }
 
 void AwaitPrinterList() {

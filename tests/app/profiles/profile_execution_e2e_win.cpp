@@ -173,7 +173,6 @@ class ProfileRun : public ::testing::Test {
       ExpandTemplate(text, out, size, fileName);
     };
     gProgramHooks.pfnExpandNewFileName = ExpandNewFileName;
-    gProfileStepSeams = ProfileStepSeams();
     // Every check of the window's state below would fail without one.
     ASSERT_TRUE(IsWindow(gMain)) << "the stand-in main window was not made, error " << gMainError;
     ShowWindow(gMain, SW_SHOWNA);
@@ -447,40 +446,6 @@ TEST_F(ProfileRun, ChainsEndAtARepeatOrAnUnknownName) {
       EXPECT_EQ(Report(result), c.text) << c.bTarget;
     }
     EXPECT_EQ(int(FilesIn(HostPathToLocal(folder)).size()), c.files) << c.bTarget;
-  }
-}
-
-// Steps whose parts come later end the chain at once with their own code;
-// nothing after them runs and the image stays.
-TEST_F(ProfileRun, LaterStepsEndTheChainUntilTheyExist) {
-  struct Case {
-    uint32_t steps;
-    OperationError result;
-    int files;   // the save before the print step runs, the chain after it not
-    int states;  // after the run
-  };
-  const uint32_t save = MakeStepMask(kStepSaveSequential, -1);
-  const uint32_t chain = MakeStepMask(kStepChain, -1);
-  const Case cases[] = {
-      {save | MakeStepMask(kStepPrint, -1) | chain, 0xB0029, 1, 1},
-      {MakeStepMask(kStepSend, -1) | chain, 0x80029, 0, 1},
-      // A scan never leads to the processing: no grey state.
-      {MakeStepMask(kStepScan, kStepColorFormat, -1) | save, 0xC0029, 0, 1},
-  };
-  int round = 0;
-  for (const Case& c : cases) {
-    const std::string folder = FreshFolder("later" + std::to_string(round++));
-    ProfileRecord p = Plain("Later");
-    SaveTo(&p, HostPathToLocal(folder), "x_%N3");
-    p.ulSteps = c.steps;
-    p.iICMode = kColorClassGray;
-    snprintf(p.szDXProfile, sizeof p.szDXProfile, "%s", "Later");  // would repeat
-    StartHistory(6, 6);
-    ShowWindow(gMain, SW_HIDE);
-    EXPECT_EQ(ExecuteProfile(&p), c.result);
-    EXPECT_EQ(int(FilesIn(HostPathToLocal(folder)).size()), c.files) << c.result;
-    EXPECT_EQ(gaImageHistory.count, c.states) << c.result;
-    EXPECT_TRUE(IsWindowVisible(gMain));
   }
 }
 
