@@ -4,7 +4,7 @@
 // one) and come back after, and a new capture leaves the drawing tools on
 // the selection tool. The main window fills these when it starts; a null
 // entry means there is no such thing yet, and capturing simply goes on.
-// Hiding the main window before a capture goes through gProgramHooks.
+// Hiding the main window before a capture goes through gMainWindowHost.
 
 struct CaptureHost {
   // Registers every configured hotkey (1) or unregisters them all (0);

@@ -5,7 +5,7 @@
 
 #include "app/devices/device_events_win.h"
 #include "app/devices/sti_registry_win.h"
-#include "app/mainwindow/program_dialogs_win.h"
+#include "app/host/program_dialogs_win.h"
 #include "app/options/page_fields_win.h"
 #include "app/profiles/profile_list.h"
 #include "framework/app/app_win.h"

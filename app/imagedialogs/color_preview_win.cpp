@@ -6,12 +6,12 @@
 #include <new>
 
 #include "app/document/history.h"
+#include "app/host/command_ids.h"
 #include "app/imagedialogs/image_pages_win.h"
 #include "app/imagedialogs/operation_dialogs_win.h"
 #include "app/imagedialogs/operation_host_win.h"
 #include "app/imagedialogs/page_common_win.h"
 #include "app/imagedialogs/preview_rules.h"
-#include "app/mainwindow/command_ids.h"
 #include "app/mainwindow/main_window_win.h"
 #include "app/operations/image_operations.h"
 #include "app/profiles/program_records.h"

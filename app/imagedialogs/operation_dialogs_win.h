@@ -4,7 +4,7 @@
 // the result is 1 (OK).
 #include <windows.h>
 
-#include "app/startup/operation_errors.h"
+#include "app/errors/operation_errors.h"
 
 struct ProfileRecord;
 

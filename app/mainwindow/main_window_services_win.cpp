@@ -12,9 +12,10 @@
 
 #include "app/capture/capture_host.h"
 #include "app/capture/capture_overlay_win.h"
-#include "app/dragout/drag_file_win.h"
 #include "app/document/history.h"
-#include "app/mainwindow/command_ids.h"
+#include "app/dragout/drag_file_win.h"
+#include "app/host/command_ids.h"
+#include "app/host/main_window_host.h"
 #include "app/mainwindow/main_window_rules.h"
 #include "app/mainwindow/main_window_shared_win.h"
 #include "app/mainwindow/main_window_win.h"
@@ -29,9 +30,8 @@
 #include "app/profiles/settings_store.h"
 #include "app/script/script_runner_win.h"
 #include "app/sendto/send_to_win.h"
-#include "app/startup/program_hooks.h"
 #include "app/startup/settings_report_win.h"
-#include "app/startup/program_texts.h"
+#include "app/texts/program_texts.h"
 #include "app/view/drawing_host.h"
 #include "app/view/drawing_tools_win.h"
 #include "app/view/image_view_win.h"
@@ -41,7 +41,6 @@
 #include "framework/ui/value_items_win.h"
 
 char gszHelpTopic[260] = {};
-HWND ghwndMain = nullptr;
 
 namespace {
 
@@ -346,19 +345,20 @@ LRESULT CALLBACK GetMessageHook(int code, WPARAM wParam, LPARAM lParam) {
 }
 
 void ConnectMainWindow() {
-  gProgramHooks.pfnShowMainWindow = ShowMainWindow;
-  gProgramHooks.pfnGetMainWindow = []() -> void* { return ghwndMain; };
-  gProgramHooks.pfnUpdateStatusBar = UpdateStatusBar;
-  gProgramHooks.pfnBeginBusy = [](const char* text) { BeginBusy(text, nullptr); };
-  gProgramHooks.pfnShowProgress = [](int position, int range) {
+  gMainWindowHost.pfnShowMainWindow = ShowMainWindow;
+  gMainWindowHost.pfnGetMainWindow = []() -> void* { return ghwndMain; };
+  gMainWindowHost.pfnUpdateStatusBar = UpdateStatusBar;
+  gMainWindowHost.pfnBeginBusy = [](const char* text) { BeginBusy(text, nullptr); };
+  gMainWindowHost.pfnShowProgress = [](int position, int range) {
     SetProgress(nullptr, position, range);
   };
-  gProgramHooks.pfnEndBusy = EndBusy;
-  gProgramHooks.pfnSelectDrawTool = SelectDrawTool;
-  gProgramHooks.pfnSetMainWindowTitle = [](const char* title) {
+  gMainWindowHost.pfnEndBusy = EndBusy;
+  gMainWindowHost.pfnSelectDrawTool = SelectDrawTool;
+  gMainWindowHost.pfnRegisterHotkeys = RegisterHotkeys;
+  gMainWindowHost.pfnSetMainWindowTitle = [](const char* title) {
     if (ghwndMain) SetWindowTextA(ghwndMain, title);
   };
-  gProgramHooks.pfnSetHelpTopic = [](const char* topic) {
+  gMainWindowHost.pfnSetHelpTopic = [](const char* topic) {
     snprintf(gszHelpTopic, sizeof(gszHelpTopic), "%s", topic ? topic : "");
   };
   gDrawingHost.pfnIsBusy = IsProgramBusy;

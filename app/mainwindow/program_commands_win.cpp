@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "app/mainwindow/command_ids.h"
+#include "app/host/command_ids.h"
 #include "app/mainwindow/program_commands_table.h"
 #include "app/mainwindow/program_commands_win.h"
 #include "app/profiles/profile_menu.h"

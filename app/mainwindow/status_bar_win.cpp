@@ -6,13 +6,13 @@
 #include <cstring>
 
 #include "app/document/history.h"
-#include "app/mainwindow/command_ids.h"
+#include "app/host/command_ids.h"
 #include "app/mainwindow/main_window_rules.h"
 #include "app/mainwindow/main_window_win.h"
 #include "app/operations/operation_runner.h"
 #include "app/profiles/program_records.h"
 #include "app/startup/program_start_win.h"
-#include "app/startup/program_texts.h"
+#include "app/texts/program_texts.h"
 #include "app/view/drawing_tools_win.h"
 #include "app/view/image_view_win.h"
 #include "framework/app/app_win.h"

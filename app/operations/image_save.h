@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "app/document/image.h"
-#include "app/startup/operation_errors.h"
+#include "app/errors/operation_errors.h"
 
 struct ProfileRecord;
 

@@ -1,7 +1,7 @@
 #include <windows.h>
 
 #include "app/operations/operation_runner.h"
-#include "app/startup/program_hooks.h"
+#include "app/host/main_window_host.h"
 #include "app/view/drawing_tools_win.h"
 #include "framework/app/app_win.h"
 
@@ -60,7 +60,7 @@ OperationError RunImageOperation(ImageOperationProc callback, void* argument) {
     if (!quitting && now - lastProgress >= kProgressPeriodMs) {
       lastProgress = now;
       const int32_t percent = ReadProgressSource();
-      if (percent >= 0 && gProgramHooks.pfnShowProgress) gProgramHooks.pfnShowProgress(percent, 100);
+      if (percent >= 0 && gMainWindowHost.pfnShowProgress) gMainWindowHost.pfnShowProgress(percent, 100);
     }
   }
   DWORD result = 1;

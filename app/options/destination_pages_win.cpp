@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 
+#include "app/errors/operation_errors.h"
 #include "app/imagedialogs/image_pages_win.h"
 #include "app/options/options_host_win.h"
 #include "app/options/options_page_procs_win.h"
@@ -20,7 +21,6 @@
 #include "app/printing/printing_win.h"
 #include "app/profiles/profile_list.h"
 #include "app/profiles/program_records.h"
-#include "app/startup/operation_errors.h"
 #include "app/sendto/send_to_list_win.h"
 #include "app/startup/program_start_win.h"
 #include "framework/app/app_win.h"

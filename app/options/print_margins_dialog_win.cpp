@@ -3,8 +3,8 @@
 // stores them; Cancel puts the profile back as it was.
 #include <windows.h>
 
+#include "app/host/program_dialogs_win.h"
 #include "app/imagedialogs/image_pages_win.h"
-#include "app/mainwindow/program_dialogs_win.h"
 #include "app/options/options_page_procs_win.h"
 #include "app/options/page_fields_win.h"
 #include "app/profiles/program_records.h"

@@ -4,7 +4,7 @@
 
 #include "app/profiles/profile_list.h"
 #include "app/profiles/settings_store.h"
-#include "app/startup/program_texts.h"
+#include "app/texts/program_texts.h"
 #include "framework/app/app_win.h"
 
 namespace {

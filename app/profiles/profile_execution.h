@@ -4,7 +4,7 @@
 // dropped files, the command line, scripts and device events all end here.
 #include <cstdint>
 
-#include "app/startup/operation_errors.h"
+#include "app/errors/operation_errors.h"
 
 struct ProfileRecord;
 

@@ -10,6 +10,7 @@
 #include "app/capture/capture_win.h"
 #include "app/document/history.h"
 #include "app/document/text_overlay.h"
+#include "app/host/main_window_host.h"
 #include "app/operations/auto_select.h"
 #include "app/operations/image_operations.h"
 #include "app/operations/operation_runner.h"
@@ -22,7 +23,7 @@
 #include "app/profiles/program_records.h"
 #include "app/scanning/scanning_win.h"
 #include "app/sendto/send_to_win.h"
-#include "app/startup/program_hooks.h"
+#include "app/startup/program_start_win.h"
 #include "app/view/drawing_tools_win.h"
 #include "app/view/image_view_win.h"
 #include "framework/app/app_win.h"
@@ -63,7 +64,7 @@ class CRunClaim {
 };
 
 HWND MainWindow() {
-  return gProgramHooks.pfnGetMainWindow ? static_cast<HWND>(gProgramHooks.pfnGetMainWindow())
+  return gMainWindowHost.pfnGetMainWindow ? static_cast<HWND>(gMainWindowHost.pfnGetMainWindow())
                                         : nullptr;
 }
 
@@ -73,8 +74,8 @@ bool MainWindowVisible() {
 }
 
 void ShowMainWindow(bool show) {
-  if (!gProgramHooks.pfnShowMainWindow || !MainWindow()) return;
-  if (show || MainWindowVisible()) gProgramHooks.pfnShowMainWindow(show ? 1 : 0);
+  if (!gMainWindowHost.pfnShowMainWindow || !MainWindow()) return;
+  if (show || MainWindowVisible()) gMainWindowHost.pfnShowMainWindow(show ? 1 : 0);
 }
 
 // Only the user interface thread paints; a run on a worker leaves the
@@ -171,12 +172,12 @@ OperationError SaveAsStep(const ProfileRecord* profile) {
 // A run started with the program reaches its output before the start has
 // made the lists it left for after the first picture.
 OperationError PrintStep(ProfileRecord* profile) {
-  if (gProgramHooks.pfnAwaitPrinterList) gProgramHooks.pfnAwaitPrinterList();
+  AwaitPrinterList();
   return PrintImage(profile);
 }
 
 OperationError SendStep(ProfileRecord* profile) {
-  if (gProgramHooks.pfnReadSendToList) gProgramHooks.pfnReadSendToList();
+  ReadSendToList();
   return SendImageToDestination(profile, nullptr);
 }
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/mainwindow/program_dialogs_win.h"
+#include "app/host/program_dialogs_win.h"
 #include "framework/app/app_win.h"
 #include "framework/ui/dialog_helpers_win.h"
 

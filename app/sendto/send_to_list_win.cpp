@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/mainwindow/command_ids.h"
+#include "app/host/command_ids.h"
 #include "framework/app/app_win.h"
 #include "framework/base/com_ref_win.h"
 #include "framework/ui/command_table.h"

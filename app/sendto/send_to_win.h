@@ -4,7 +4,7 @@
 // image editor, or inserted into the word processor through DDE.
 #include <cstdint>
 
-#include "app/startup/operation_errors.h"
+#include "app/errors/operation_errors.h"
 
 struct ProfileRecord;
 

@@ -13,7 +13,7 @@
 
 #include "app/devices/device_events_win.h"
 #include "app/document/history.h"
-#include "app/mainwindow/command_ids.h"
+#include "app/host/command_ids.h"
 #include "app/mainwindow/main_window_shared_win.h"
 #include "app/mainwindow/main_window_win.h"
 #include "app/mainwindow/program_commands.h"
@@ -24,14 +24,13 @@
 #include "app/profiles/text_template.h"
 #include "app/scanning/twain_client_win.h"
 #include "app/startup/after_first_paint_win.h"
-#include "app/startup/program_hooks.h"
 #include "app/startup/program_start_win.h"
-#include "app/startup/program_texts.h"
+#include "app/texts/program_texts.h"
 #include "app/view/drawing_tools_win.h"
 #include "app/view/image_view_win.h"
 #include "framework/app/app_win.h"
-#include "framework/base/dll_search_win.h"
 #include "framework/app/start_trace_win.h"
+#include "framework/base/dll_search_win.h"
 #include "framework/net/update_check_win.h"
 #include "framework/settings/config_archive_win.h"
 
@@ -180,12 +179,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCom
   StartTraceMark("loader");
   gDailyJobs.pfnCheckForUpdateIfDue = CheckForUpdateIfDue;
   gDailyJobs.pfnArchiveConfigurationIfDue = ArchiveConfigurationIfDue;
-  gProgramHooks.pfnExpandTemplate = [](const char* text, char* out, int size, int fileNameMode) {
-    ExpandTemplate(text, out, size, fileNameMode);
-  };
-  gProgramHooks.pfnExpandNewFileName = ExpandNewFileName;
-  gProgramHooks.pfnAwaitPrinterList = AwaitPrinterList;
-  gProgramHooks.pfnReadSendToList = ReadSendToList;
   ConnectMainWindow();
   ConnectDrawingTools();
   int status = gApp.Init(instance, kProductNameText, gProgramTexts, false, kLayoutVersion,

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <string>
 
+#include "app/host/main_window_host.h"
 #include "app/profiles/settings_store.h"
-#include "app/startup/program_hooks.h"
-#include "app/startup/program_texts.h"
+#include "app/texts/program_texts.h"
 #include "framework/app/app_win.h"
 
 namespace {
@@ -41,8 +41,8 @@ void ShowReport(uint16_t heading, const SettingsReport& report) {
   if (report.iCount <= 0) return;
   std::string text = Format(heading, 0);
   for (int i = 0; i < report.iCount; ++i) text += "\n" + ProblemLine(report.aProblems[i]);
-  HWND owner = gProgramHooks.pfnGetMainWindow
-                   ? static_cast<HWND>(gProgramHooks.pfnGetMainWindow())
+  HWND owner = gMainWindowHost.pfnGetMainWindow
+                   ? static_cast<HWND>(gMainWindowHost.pfnGetMainWindow())
                    : nullptr;
   gApp.ShowMessage(owner, gStringTable.GetText(kProductNameText, 0), "%s", kBoxError, 0,
                    text.c_str());

@@ -8,8 +8,8 @@
 #include <algorithm>
 
 #include "app/document/history.h"
+#include "app/host/main_window_host.h"
 #include "app/profiles/program_records.h"
-#include "app/startup/program_hooks.h"
 #include "app/view/drawing_geometry.h"
 #include "app/view/drawing_host.h"
 #include "app/view/drawing_tools_win.h"
@@ -245,7 +245,7 @@ void EndStroke() {
   CImage* image = ViewImage();
   if (image && image->IsModified()) {
     RefreshDrawBackup();
-    if (gProgramHooks.pfnUpdateStatusBar) gProgramHooks.pfnUpdateStatusBar(0);
+    if (gMainWindowHost.pfnUpdateStatusBar) gMainWindowHost.pfnUpdateStatusBar(0);
   } else {
     UndoImage();
   }

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/document/history.h"
-#include "app/startup/program_hooks.h"
+#include "app/host/main_window_host.h"
 #include "app/view/image_view_record_win.h"
 
 int giZoomIndex = kZoomIndex100;
@@ -320,7 +320,7 @@ void AutoZoomImageView() {
 void RefreshView(int mode, int fit) {
   if (fit) AutoZoomImageView();
   else UpdateImageView(mode);
-  if (gProgramHooks.pfnUpdateStatusBar) gProgramHooks.pfnUpdateStatusBar(0);
+  if (gMainWindowHost.pfnUpdateStatusBar) gMainWindowHost.pfnUpdateStatusBar(0);
 }
 
 bool ScrollViewBy(int64_t dx, int64_t dy) {
@@ -434,7 +434,7 @@ void DrawSelectionGuides(HDC dc, int mask) {
   SelectObject(dc, previous);
   gImageView.guides = now;
   gImageView.bGuidesDrawn = 1;
-  if (mask != 31 && gProgramHooks.pfnUpdateStatusBar) gProgramHooks.pfnUpdateStatusBar(1);
+  if (mask != 31 && gMainWindowHost.pfnUpdateStatusBar) gMainWindowHost.pfnUpdateStatusBar(1);
 }
 
 void ShowRubberBand(const RECT& rect) {
@@ -444,7 +444,7 @@ void ShowRubberBand(const RECT& rect) {
   DrawFocusRect(dc, &rect);
   gImageView.bBandShown = 1;
   ReleaseDC(gImageView.hView, dc);
-  if (gProgramHooks.pfnUpdateStatusBar) gProgramHooks.pfnUpdateStatusBar(1);
+  if (gMainWindowHost.pfnUpdateStatusBar) gMainWindowHost.pfnUpdateStatusBar(1);
 }
 
 void EraseRubberBand() {

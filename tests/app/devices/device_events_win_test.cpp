@@ -19,7 +19,7 @@
 #include "app/devices/sti_registry_win.h"
 #include "app/profiles/profile_list.h"
 #include "app/profiles/settings_store.h"
-#include "app/startup/program_texts.h"
+#include "app/texts/program_texts.h"
 #include "framework/app/app_win.h"
 #include "framework/settings/data_folder.h"
 #include "tests/app/app_driver_win.h"

@@ -12,7 +12,7 @@
 #include "app/imagedialogs/image_pages_win.h"
 #include "app/imagedialogs/resize_units.h"
 #include "app/profiles/program_records.h"
-#include "app/startup/program_texts.h"
+#include "app/texts/program_texts.h"
 #include "framework/app/app_win.h"
 
 namespace {

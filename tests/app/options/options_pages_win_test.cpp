@@ -24,7 +24,7 @@
 #include "app/options/options_host_win.h"
 #include "app/profiles/program_records.h"
 #include "app/startup/program_start_win.h"
-#include "app/startup/program_texts.h"
+#include "app/texts/program_texts.h"
 #include "framework/app/app_win.h"
 #include "framework/settings/data_folder.h"
 #include "tests/app/app_driver_win.h"

@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "app/document/history.h"
-#include "app/mainwindow/command_ids.h"
+#include "app/host/command_ids.h"
 #include "app/mainwindow/main_window_win.h"
 #include "app/printing/printing_win.h"
 #include "app/startup/program_start_win.h"

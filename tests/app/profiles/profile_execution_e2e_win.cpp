@@ -15,14 +15,14 @@
 
 #include "app/capture/capture_overlay_win.h"
 #include "app/document/history.h"
+#include "app/host/main_window_host.h"
 #include "app/operations/image_operations.h"
 #include "app/profiles/profile_execution.h"
 #include "app/profiles/profile_execution_rules.h"
 #include "app/profiles/profile_list.h"
 #include "app/profiles/program_records.h"
 #include "app/profiles/text_template.h"
-#include "app/startup/program_hooks.h"
-#include "app/startup/program_texts.h"
+#include "app/texts/program_texts.h"
 #include "framework/app/app_win.h"
 #include "framework/settings/data_folder.h"
 #include "tests/app/capture/capture_harness_win.h"
@@ -166,13 +166,9 @@ class ProfileRun : public ::testing::Test {
   }
   void SetUp() override {
     ResetProgramRecords(kDefaultScreenDpi);
-    gProgramHooks = ProgramHooks();
-    gProgramHooks.pfnShowMainWindow = ShowMain;
-    gProgramHooks.pfnGetMainWindow = [] { return static_cast<void*>(gMain); };
-    gProgramHooks.pfnExpandTemplate = [](const char* text, char* out, int size, int fileName) {
-      ExpandTemplate(text, out, size, fileName);
-    };
-    gProgramHooks.pfnExpandNewFileName = ExpandNewFileName;
+    gMainWindowHost = MainWindowHost();
+    gMainWindowHost.pfnShowMainWindow = ShowMain;
+    gMainWindowHost.pfnGetMainWindow = [] { return static_cast<void*>(gMain); };
     // Every check of the window's state below would fail without one.
     ASSERT_TRUE(IsWindow(gMain)) << "the stand-in main window was not made, error " << gMainError;
     ShowWindow(gMain, SW_SHOWNA);
@@ -181,7 +177,7 @@ class ProfileRun : public ::testing::Test {
   void TearDown() override {
     EXPECT_FALSE(IsProfileRunning());
     EXPECT_EQ(gApp.m_iModalCount, 0);
-    gProgramHooks = ProgramHooks();
+    gMainWindowHost = MainWindowHost();
     ClearHistory();
   }
 };

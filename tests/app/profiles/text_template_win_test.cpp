@@ -11,8 +11,7 @@
 #include "app/profiles/program_records.h"
 #include "app/profiles/text_template.h"
 #include "app/profiles/user_comment_win.h"
-#include "app/startup/program_hooks.h"
-#include "app/startup/program_texts.h"
+#include "app/texts/program_texts.h"
 #include "framework/app/app_win.h"
 #include "tests/support/modal_watchdog.h"
 

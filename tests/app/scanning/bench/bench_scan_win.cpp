@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "app/document/history.h"
+#include "app/host/main_window_host.h"
 #include "app/mainwindow/main_window_win.h"
 #include "app/profiles/program_records.h"
 #include "app/scanning/scanning_win.h"
-#include "app/startup/program_hooks.h"
 #include "app/view/drawing_tools_win.h"
 
 namespace {
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
   ConnectDrawingTools();
   // The history has taken a page when the status bar is refreshed with a
   // new current state (a page refreshes it more than once).
-  gProgramHooks.pfnUpdateStatusBar = [](int) {
+  gMainWindowHost.pfnUpdateStatusBar = [](int) {
     static const CImage* shown = nullptr;
     const CImage* current = GetHistoryImage(giCurrentImage);
     if (current == shown) return;

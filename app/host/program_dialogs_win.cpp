@@ -1,7 +1,7 @@
-#include "app/mainwindow/program_dialogs_win.h"
+#include "app/host/program_dialogs_win.h"
 
+#include "app/host/main_window_host.h"
 #include "app/mainwindow/main_window_win.h"
-#include "app/startup/program_hooks.h"
 #include "framework/ui/dialog_helpers_win.h"
 
 namespace {
@@ -11,13 +11,13 @@ constexpr int kHelpButton = 9;
 }  // namespace
 
 HWND ProgramMainWindow() {
-  return gProgramHooks.pfnGetMainWindow ? static_cast<HWND>(gProgramHooks.pfnGetMainWindow())
+  return gMainWindowHost.pfnGetMainWindow ? static_cast<HWND>(gMainWindowHost.pfnGetMainWindow())
                                         : nullptr;
 }
 
 void NameHelpTopicOnActivate(WPARAM activation, const char* topic) {
-  if (LOWORD(activation) != WA_INACTIVE && gProgramHooks.pfnSetHelpTopic)
-    gProgramHooks.pfnSetHelpTopic(topic);
+  if (LOWORD(activation) != WA_INACTIVE && gMainWindowHost.pfnSetHelpTopic)
+    gMainWindowHost.pfnSetHelpTopic(topic);
 }
 
 void OpenProgramHelp() {

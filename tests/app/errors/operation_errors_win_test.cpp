@@ -7,9 +7,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/startup/operation_errors.h"
-#include "app/startup/program_hooks.h"
-#include "app/startup/program_texts.h"
+#include "app/errors/operation_errors.h"
+#include "app/host/main_window_host.h"
+#include "app/texts/program_texts.h"
 #include "framework/app/app_win.h"
 #include "tests/app/app_driver_win.h"
 #include "tests/support/modal_watchdog.h"
@@ -116,11 +116,12 @@ class ErrorBox : public ::testing::Test {
     gStringTable.SetLanguageTable(0, gProgramTexts);
     gMainWindow = CreateWindowExA(0, "STATIC", "Main", WS_OVERLAPPEDWINDOW, 100, 100, 400, 300,
                                   nullptr, nullptr, nullptr, nullptr);
-    gProgramHooks.pfnGetMainWindow = [] { return static_cast<void*>(gMainWindow); };
-    gProgramHooks.pfnGetScriptLine = [] { return gScriptLine; };
+    gMainWindowHost.pfnGetMainWindow = [] { return static_cast<void*>(gMainWindow); };
+    gScriptLineSource.pfnGetScriptLine = [] { return gScriptLine; };
   }
   static void TearDownTestSuite() {
-    gProgramHooks = {};
+    gMainWindowHost = {};
+    gScriptLineSource = {};
     DestroyWindow(gMainWindow);
   }
 };

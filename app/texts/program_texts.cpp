@@ -1,6 +1,6 @@
 // Constant-initialised, so it is ready for any static constructor that
 // installs it.
-#include "app/startup/program_texts.h"
+#include "app/texts/program_texts.h"
 
 TextRecord gProgramTexts[] = {
     {kProductNameText, {"Brightwarden"}},

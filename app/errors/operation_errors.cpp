@@ -1,4 +1,4 @@
-#include "app/startup/operation_errors.h"
+#include "app/errors/operation_errors.h"
 
 #include <cstdio>
 #include <cstring>

@@ -59,3 +59,10 @@ int ReportOperationError(OperationError code);
 // The same box over a dialog (an HWND) that the user works in, which stays
 // where it is, instead of over the main window.
 int ReportOperationErrorOver(void* owner, OperationError code);
+
+// The script engine's current line, for the script error texts: the script
+// runner fills this when a script starts; null: no script runs (line 0).
+struct ScriptLineSource {
+  int (*pfnGetScriptLine)();
+};
+extern ScriptLineSource gScriptLineSource;

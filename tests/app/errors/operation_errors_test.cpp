@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include "app/startup/operation_errors.h"
-#include "app/startup/program_texts.h"
+#include "app/errors/operation_errors.h"
+#include "app/texts/program_texts.h"
 
 namespace {
 
