@@ -4,7 +4,7 @@
 #include <new>
 
 #include "app/profiles/record_ranges.h"
-#include "framework/draw/monitors_win.h"
+#include "framework/screen/monitors_win.h"
 #include "framework/ui/dialog_helpers_win.h"
 
 PageState* InitPageState(HWND page, LPARAM profile) {

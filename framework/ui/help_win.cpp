@@ -5,9 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "framework/app/app_win.h"
 #include "framework/text/text_utils.h"
 #include "framework/ui/dialog_helpers_win.h"
+#include "framework/ui/ui_kit_win.h"
+#include "framework/ui/ui_messages.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ bool Exists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_
 
 }  // namespace
 
-int CApp::ShowHelp(const char* helpFile, const char* topic) {
+int CUiKit::ShowHelp(const char* helpFile, const char* topic) {
   if (!helpFile || !StrEndsWithI(helpFile, ".chm")) return kHelpNotChm;
   char path[MAX_PATH];
   if (Exists(helpFile)) {
@@ -62,8 +63,7 @@ int CApp::ShowHelp(const char* helpFile, const char* topic) {
 }
 
 void RequestDialogHelp(const char* topic) {
-  if (gApp.GetWindowCount() == 0) return;
-  CAppWindow* main = gApp.GetWindowAt(0);
+  HWND main = gUiKit.FirstWindowHandle();
   // Posted: the topic must outlive the call, so callers pass a literal.
-  if (main && main->hwnd) PostMessageA(main->hwnd, MSG_HELP_REQUEST, WPARAM(topic), 0);
+  if (main) PostMessageA(main, MSG_HELP_REQUEST, WPARAM(topic), 0);
 }

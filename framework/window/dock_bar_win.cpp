@@ -4,16 +4,17 @@
 
 #include <cstring>
 
-#include "framework/app/app_win.h"
+#include "framework/text/string_table.h"
+#include "framework/settings/data_files.h"
+#include "framework/screen/monitors_win.h"
 #include "framework/draw/draw_helpers_win.h"
 #include "framework/draw/font_cache_win.h"
 #include "framework/draw/memory_dc_win.h"
-#include "framework/draw/monitors_win.h"
-#include "framework/settings/data_files.h"
 #include "framework/ui/menu_item_win.h"
 #include "framework/ui/ui_item_win.h"
 #include "framework/window/app_window_win.h"
 #include "framework/window/dock_bar_win.h"
+#include "framework/window/window_kit_win.h"
 
 namespace {
 
@@ -56,14 +57,14 @@ CDockBar::CDockBar() = default;
 
 CDockBar::~CDockBar() { Destroy(); }
 
-CAppWindow* CDockBar::Frame() const { return gApp.FindAppWindowById(frameId); }
+CAppWindow* CDockBar::Frame() const { return gWindowKit.FindAppWindowById(frameId); }
 
 int CDockBar::Create(uint16_t barId, uint16_t frameWindowId, int side, int barRow, int barX, int barY,
                      int barLength, int barThickness, uint16_t barFlags, uint16_t title,
                      const uint16_t* idList) {
   WNDCLASSA barClass = {};
   barClass.lpfnWndProc = DockBarWndProc;
-  barClass.hInstance = gApp.m_hInstance;
+  barClass.hInstance = gWindowKit.m_hInstance;
   barClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
   barClass.lpszClassName = kBarClass;
   RegisterClassA(&barClass);
@@ -74,7 +75,7 @@ int CDockBar::Create(uint16_t barId, uint16_t frameWindowId, int side, int barRo
   bool movedOnScreen = false;
   CAppWindow* owner = Frame();
   if (!owner || !owner->hwnd) return kStatusWindowFailed;
-  if (gApp.IsStateLoaded()) {
+  if (gWindowKit.IsStateLoaded()) {
     uint8_t record[sizeof(BarStateRecord)];
     int got = ReadDataFile("(ORV)Bar", id, record, sizeof(record), 0);
     if (gMonitorLayout.iCount == 0) GetMonitorRects();
@@ -92,8 +93,8 @@ int CDockBar::Create(uint16_t barId, uint16_t frameWindowId, int side, int barRo
   if (state.iX == -1) {
     // No saved position: after the bars already in that row.
     int end = 0;
-    for (int i = 0; i < gApp.GetBarCount(); ++i) {
-      CDockBar* other = gApp.GetBarAt(i);
+    for (int i = 0; i < gWindowKit.GetBarCount(); ++i) {
+      CDockBar* other = gWindowKit.GetBarAt(i);
       if (other == this || other->frameId != frameId || other->dockSide != state.iSide ||
           other->row != row || !other->IsVisible())
         continue;
@@ -106,7 +107,7 @@ int CDockBar::Create(uint16_t barId, uint16_t frameWindowId, int side, int barRo
   const char* caption = gStringTable.GetText(titleId, 0);
   hwnd = CreateWindowExA(WS_EX_TOOLWINDOW, kBarClass, caption ? caption : "",
                          WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0, 0, owner->hwnd,
-                         nullptr, gApp.m_hInstance, nullptr);
+                         nullptr, gWindowKit.m_hInstance, nullptr);
   if (!hwnd) return kStatusWindowFailed;
   SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   int code = frameId * 256 + (state.iSide & 0xFF);
@@ -156,7 +157,7 @@ int CDockBar::BuildItems(const uint16_t* idList) {
   }
   pendingIds_ = nullptr;
   for (const uint16_t* entry = idList; entry && *entry != kListEnd; ++entry) {
-    CommandRecord* command = gApp.Command(*entry);
+    CommandRecord* command = gWindowKit.Command(*entry);
     if (!command) return kStatusUnknownCommand;
     CUIItem* item = CreateUIItem(command->kind, command->data);
     if (!item) return kStatusItemFailed;
@@ -184,7 +185,7 @@ int CDockBar::BuildItems(const uint16_t* idList) {
   if (overflow->Create(kOverflowMenuCommand, hwnd, owner->hwnd, nullptr) != 0) {
     overflow->Destroy();
     delete overflow;
-    return gApp.Command(kOverflowMenuCommand) ? kStatusItemFailed : kStatusUnknownCommand;
+    return gWindowKit.Command(kOverflowMenuCommand) ? kStatusItemFailed : kStatusUnknownCommand;
   }
   overflow->idList = overflowIds;
   PtrArrayAppend(&items, overflow);
@@ -244,7 +245,7 @@ bool CDockBar::MeasureItems() {
   records_.count = 0;
   for (int i = 0; i < items.count; ++i) {
     CUIItem* item = ItemAt(this, i);
-    const CommandRecord* command = gApp.Command(uint16_t(item->id));
+    const CommandRecord* command = gWindowKit.Command(uint16_t(item->id));
     BarItem record = {};
     record.wId = uint16_t(item->id);
     if (command) {
@@ -356,7 +357,7 @@ void CDockBar::PlaceItems() {
 }
 
 void CDockBar::Dock(int code, int newX, int newY, int newLength, int newThickness, bool reparent) {
-  CDockBay* bay = (code & 0xFF) == kBarFloating ? nullptr : gApp.FindDockBay(uint16_t(code));
+  CDockBay* bay = (code & 0xFF) == kBarFloating ? nullptr : gWindowKit.FindDockBay(uint16_t(code));
   CAppWindow* owner = Frame();
   DWORD style = bay ? DockedStyle() : FloatingStyle(flags);
   if (reparent) {
@@ -431,7 +432,7 @@ void CDockBar::ShowBusy(bool on) {
     RECT client;
     GetClientRect(hwnd, &client);
     busyOverlay = CreateWindowExA(WS_EX_TRANSPARENT, kBusyClass, "", WS_CHILD, 0, 0, client.right,
-                                  client.bottom, hwnd, nullptr, gApp.m_hInstance, nullptr);
+                                  client.bottom, hwnd, nullptr, gWindowKit.m_hInstance, nullptr);
     if (busyOverlay)
       SetWindowPos(busyOverlay, HWND_TOP, 0, 0, client.right, client.bottom,
                    SWP_SHOWWINDOW | SWP_NOREDRAW | SWP_NOACTIVATE);
@@ -460,7 +461,7 @@ void CDockBar::StartDrag(POINT cursor, bool) {
 void CDockBar::DragTo(POINT cursor) {
   POINT topLeft = {cursor.x - dragOffset.x, cursor.y - dragOffset.y};
   int sideBefore = dockSide;
-  gApp.DockBarAt(this, topLeft, cursor);
+  gWindowKit.DockBarAt(this, topLeft, cursor);
   if (dockSide != sideBefore) {
     // A new orientation: keep the cursor on the bar's near end.
     dragOffset = {dockSide >= 2 ? 0 : 8, dockSide >= 0 && dockSide < 2 ? 0 : 8};
@@ -582,12 +583,12 @@ LRESULT CALLBACK DockBarWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
     }
     case WM_ACTIVATE:
       if (LOWORD(wParam) != WA_INACTIVE && frame) {
-        gApp.m_iActiveWindowId = frame->id;
-        gApp.RepaintFrames();
+        gWindowKit.m_iActiveWindowId = frame->id;
+        gWindowKit.RepaintFrames();
       }
       return 0;
     case WM_NCACTIVATE:
-      return DefWindowProcA(window, message, frame && gApp.m_iActiveWindowId == frame->id,
+      return DefWindowProcA(window, message, frame && gWindowKit.m_iActiveWindowId == frame->id,
                             lParam);
     case WM_ERASEBKGND:
       return 1;
@@ -637,7 +638,7 @@ LRESULT CALLBACK DockBarWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
         bool onClose = PtInRect(&bar->closeRect, at);
         bar->closeState = 0;
         InvalidateRect(window, &bar->closeRect, FALSE);
-        if (onClose) gApp.ShowBar(bar, false);
+        if (onClose) gWindowKit.ShowBar(bar, false);
       }
       return 0;
     case WM_CAPTURECHANGED:
@@ -657,7 +658,7 @@ LRESULT CALLBACK DockBarWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
       break;
     }
     case WM_CLOSE:
-      gApp.ShowBar(bar, false);
+      gWindowKit.ShowBar(bar, false);
       return 0;
     case WM_NCRBUTTONUP:
     case WM_RBUTTONUP:

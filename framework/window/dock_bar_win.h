@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "framework/app/grow_array.h"
+#include "framework/base/grow_array.h"
 #include "framework/window/bar_layout.h"
 #include "framework/window/bay_layout.h"
 #include "framework/window/window_flags.h"
