@@ -90,6 +90,7 @@ class CDockBar {
   // would), so the items are not painted one window at a time. Only a
   // visible docked bar takes part.
   void TakeItemPaints();
+  CUIItem* ItemAt(int index) const { return static_cast<CUIItem*>(items.data[index]); }
 
   HWND hwnd = nullptr;
   HWND busyOverlay = nullptr;
