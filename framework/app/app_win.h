@@ -192,9 +192,10 @@ extern CApp gApp;
 HWND FindOtherInstance(const char* productName);
 LRESULT CALLBACK PhantomWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Seams for the daily due-checks: the update check and the configuration
-// archive register their functions here when they are part of the program.
-// Both are called at start-up and on every 24th tick of the hourly timer.
+// The daily due-checks: the update check and the configuration archive
+// (framework/upkeep, which stands on the application object) are given here
+// by the program. Both run at start-up and on every 24th tick of the hourly
+// timer; a null entry is skipped.
 struct DailyJobs {
   void (*pfnCheckForUpdateIfDue)();
   void (*pfnArchiveConfigurationIfDue)();
