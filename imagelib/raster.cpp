@@ -30,6 +30,13 @@ bool RasterExceedsMaxMemory(int32_t width, int32_t height, int32_t bpp) {
   return RowBytesFor(width, SupportedDepth(bpp)) > RASTER_MAX_MEMORY / height;
 }
 
+uint64_t RasterImageBytes(int64_t width, int64_t height, int32_t bpp) {
+  if (width <= 0 || height <= 0) return 0;
+  bpp = SupportedDepth(bpp);
+  const uint64_t palette = bpp == 24 ? 0 : uint64_t(4) << bpp;
+  return sizeof(BITMAPINFOHEADER) + palette + uint64_t(RowBytesFor(width, bpp)) * uint64_t(height);
+}
+
 CRaster::CRaster(int32_t type) { Startup(type); }
 
 CRaster::CRaster(int32_t width, int32_t height, int32_t bpp, int32_t type) {

@@ -25,6 +25,9 @@ constexpr int64_t RASTER_MAX_MEMORY = int64_t(1) << 30;
 // True when CRaster::Create would refuse the size for exceeding that limit;
 // decoders ask before they check the file's data against the size.
 bool RasterExceedsMaxMemory(int32_t width, int32_t height, int32_t bpp);
+// The bytes CRaster::Create allocates for an image of that size and depth:
+// header, palette and padded rows. Decoders count it against their budget.
+uint64_t RasterImageBytes(int64_t width, int64_t height, int32_t bpp);
 
 // A 32-bit value read by one thread while another writes it (progress of a
 // running operation, the request to cancel it). Copyable so that the info

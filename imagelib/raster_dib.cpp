@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "imagelib/raster.h"
+#include "imagelib/raster_decode_budget.h"
 #include "imagelib/raster_rle.h"
 
 bool IsKnownDibHeaderSize(uint32_t size) {
@@ -101,6 +102,11 @@ uint64_t DibPaletteEntries(const DibHeader& h) {
   return h.wBitCount <= 8 ? uint64_t(1) << h.wBitCount : 0;
 }
 
+bool DibRunLengthFitsBudget(const DibHeader& h, uint64_t dataBytes, uint64_t extraHeld) {
+  const uint64_t image = RasterImageBytes(h.iWidth, DibAbsHeight(h), h.wBitCount);
+  return RasterFitsDecodeBudget(image + extraHeld, dataBytes);
+}
+
 int32_t DpiFromPelsPerMeter(int32_t pelsPerMeter) {
   double dpi = std::floor(double(pelsPerMeter) * 254.0 / 10000.0 + 0.5);
   return int32_t(dpi);  // |ppm| < 2^31, so the result is far inside int32
@@ -180,7 +186,9 @@ bool CRaster::CreateFromPackedDib(const void* packedDib, size_t size) {
   const uint64_t paletteBytes = entries * DibPaletteEntrySize(h);  // < 2^35, no overflow
   if (paletteBytes > size - pos) return false;
   // Rows the block cannot hold are refused before the image is allocated.
-  if (DibPixelBytes(h) > size - pos - paletteBytes) return false;
+  const uint64_t dataBytes = size - pos - paletteBytes;
+  if (DibPixelBytes(h) > dataBytes) return false;
+  if (DibPixelBytes(h) == 0 && !DibRunLengthFitsBudget(h, dataBytes, 0)) return false;
   if (!Create(h.iWidth, DibAbsHeight(h), h.wBitCount, RASTER_FORMAT_UNKNOWN)) return false;
   SetXDpi(DpiFromPelsPerMeter(h.iXPelsPerMeter));
   SetYDpi(DpiFromPelsPerMeter(h.iYPelsPerMeter));

@@ -88,6 +88,12 @@ inline uint64_t DibPixelBytes(const DibHeader& h) {
   return DibRowBytes(h.iWidth, h.wBitCount) * uint64_t(DibAbsHeight(h));
 }
 
+// Run-length rows may stop at any point (an end-of-bitmap or delta code
+// leaves the rest blank), so their data does not bound the picture: the image
+// they make, with extraHeld bytes the reader holds beside it, must stay
+// within the decode budget of dataBytes bytes of run-length data.
+bool DibRunLengthFitsBudget(const DibHeader& header, uint64_t dataBytes, uint64_t extraHeld);
+
 // One row of 16 or 32-bit bit-field pixels to blue, green, red bytes,
 // worked from the last pixel back, so a 16-bit row may be widened in place.
 void BitfieldRowToRgb(const uint8_t* source, uint8_t* target, size_t width,

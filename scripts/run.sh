@@ -4,7 +4,12 @@
 # its own that persists between runs (so settings persist), puts the program
 # folder with its "Init" folder and the install record in place, and starts
 # Brightwarden.exe. Every argument goes to Brightwarden.exe unchanged (this
-# script has no options of its own), for example -QUIT or -SCRIPT demo.bws.
+# script has no options of its own), for example -QUIT or -SCRIPT demo.bws;
+# only a relative file named after -SCRIPT is given as its full path, since
+# the program runs in the user's home folder (where its file dialogs first
+# open), not in the caller's working folder. What Wine and the sound library
+# print (warnings, not the program's words) goes to $BW_RUN_HOME/wine.log,
+# begun anew when no instance runs.
 # The prefix gets one printer, "Brightwarden PostScript", the default, whose
 # jobs go to $BW_RUN_HOME/prints/print.ps (each job replaces the last; render
 # it with: gs -sDEVICE=png16m -r300 -o page.png print.ps). Vigilbox, the
@@ -21,10 +26,12 @@
 # ends the program with -QUIT (state saved). Exit code 0 only when the file
 # is an image that ImageMagick's identify reads.
 #
-# Without a $DISPLAY but with arguments the program runs on a virtual screen
-# of this script's own, which stays until no Brightwarden of the prefix runs
-# any more (so a restart keeps running); a later run.sh without a $DISPLAY
-# (for example "run.sh -QUIT" from another shell) uses that same screen.
+# With arguments or a $DISPLAY the script waits until the program has ended,
+# and when it restarted itself, until the new instance has ended too.
+# Without a $DISPLAY the program runs on a virtual screen of this script's
+# own, which stays until no Brightwarden of the prefix runs any more; a later
+# run.sh without a $DISPLAY (for example "run.sh -QUIT" from another shell)
+# uses that same screen.
 # Ctrl-C asks the program to quit, saving its state; a second Ctrl-C ends it
 # at once.
 set -euo pipefail
@@ -37,6 +44,7 @@ PROGRAM_DIR_WIN='C:\Program Files\Orvalund\Brightwarden'
 PROGRAM_DIR=$PREFIX/drive_c/Program\ Files/Orvalund/Brightwarden
 PROGRAM=$PROGRAM_DIR/Brightwarden.exe
 DISPLAY_FILE=$BW_RUN_HOME/display
+WINE_LOG=$BW_RUN_HOME/wine.log
 
 "$BW_ROOT/scripts/build.sh" --wine >&2
 EXE=$BW_BUILD_DIR/win/app/Brightwarden.exe
@@ -218,6 +226,12 @@ wait_end() {
 # A Unix path as the program reads it (Wine's drive Z: is the Unix root).
 windows_path() { local p=${1//\//\\}; echo "Z:$p"; }
 
+# Runs the command (Wine with the program and its arguments) in the user's
+# home folder, in a session of its own, its output added to the Wine log.
+start_program() {
+  cd "$HOME" && exec setsid "$@" >>"$WINE_LOG" 2>&1
+}
+
 # Waits up to $2 seconds for the command $1 to succeed while the process $3
 # lives; false when it did not.
 wait_for() {
@@ -266,13 +280,13 @@ capture_demo() {
   log=$work/commands.log
   : >"$log"
   bw_log "starting Brightwarden.exe on the virtual display $DISPLAY"
-  BW_COMMAND_LOG=$(windows_path "$log") setsid "$BW_WINE" "$PROGRAM" </dev/null \
-    >"$work/program.out" 2>&1 &
+  : >"$WINE_LOG"
+  BW_COMMAND_LOG=$(windows_path "$log") start_program "$BW_WINE" "$PROGRAM" </dev/null &
   pid=$!
   # It starts within moments; a box about its settings keeps it from going
   # on until somebody answers, which here nobody does.
   if ! wait_for '[ -s "$log" ]' 10 "$pid"; then
-    kill -0 "$pid" 2>/dev/null || bw_die "Brightwarden did not start (see $work)"
+    kill -0 "$pid" 2>/dev/null || bw_die "Brightwarden did not start (see $WINE_LOG)"
     box="saying that a settings file could not be read (a damaged one is set aside as"
     box+=" \"<name>.damaged\" and the next start does without it)"
     tell_box "Brightwarden has not started within 10 seconds" "$box" \
@@ -365,10 +379,20 @@ trap on_interrupt INT TERM
 
 screen="display $DISPLAY"
 ((own_display)) && screen="the virtual display $DISPLAY (nothing shows on this screen)"
+# A script named by a relative path is found where the caller is.
+arguments=()
+after_script=0
+for a in "$@"; do
+  if ((after_script)) && [ "${a:0:1}" != / ] && [ -f "$a" ]; then a=$(windows_path "$PWD/$a"); fi
+  after_script=0
+  [ "${a^^}" = -SCRIPT ] && after_script=1
+  arguments+=("$a")
+done
 bw_log "starting Brightwarden.exe${*:+ $*} on $screen"
 # Its own session: Ctrl-C reaches this script, which asks it to quit.
 running_before=$(program_pids)
-setsid -w "$BW_WINE" "$PROGRAM" "$@" &
+[ -n "$running_before" ] || : >"$WINE_LOG"
+start_program -w "$BW_WINE" "$PROGRAM" "${arguments[@]}" &
 pid=$!
 ( sleep 2
   kill -0 "$pid" 2>/dev/null &&
@@ -391,7 +415,7 @@ if [ -n "$running_before" ] && asks_quit "$@"; then
   tell_if_still_running "$running_before" || true
 fi
 
-# A restart started a new instance: this script's screen stays while it runs.
+# Whether an instance runs that did not run before this start.
 restarted() {
   local p
   for p in $(program_pids); do
@@ -399,14 +423,14 @@ restarted() {
   done
   return 1
 }
-if ((own_display)); then
-  waited=0
-  while restarted; do
-    # A second start from another shell comes and goes; an instance stays.
-    ((waited++ == 2)) && bw_log "Brightwarden restarted and keeps running on $DISPLAY;" \
-                                "end it with: bash scripts/run.sh -QUIT"
-    sleep 1
-  done
-  "$BW_WINESERVER" -w >/dev/null 2>&1 || true
-fi
+# A restart started a new instance: this script waits for it as for the
+# first one (on its own screen, which stays while it runs).
+waited=0
+while restarted; do
+  # A second start from another shell comes and goes; an instance stays.
+  ((waited++ == 2)) && bw_log "Brightwarden restarted and keeps running on $DISPLAY;" \
+                              "end it with: bash scripts/run.sh -QUIT"
+  sleep 1
+done
+((own_display)) && { "$BW_WINESERVER" -w >/dev/null 2>&1 || true; }
 exit $status

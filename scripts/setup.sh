@@ -16,6 +16,9 @@ PACKAGES=(
   # Windows under Wine, displays
   wine64 xvfb xauth xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   x11-utils xdotool xclip python3-xlib fonts-liberation
+  # Wine's own fonts, a package it only recommends: Marlett draws every
+  # caption button and bar close box, which read "0", "1", "r" without it
+  fonts-wine
   # independent checkers used by the tests
   python3 python3-pil python3-numpy imagemagick unzip zip file pngcheck netpbm
   libjpeg-turbo-progs libimage-exiftool-perl curl openssl giflib-tools gifsicle

@@ -31,6 +31,13 @@ void RefreshDrawBackup() {
   }
 }
 
+// What the drawing tools left in the current state is settled before the
+// history moves on: a preview would stay in the state below the new one, and
+// a held stroke would go on drawing on a state with no unchanged one under it.
+void SettleDrawing() {
+  if (gProgramHooks.pfnSettleDrawing) gProgramHooks.pfnSettleDrawing();
+}
+
 void UpdateStatusBar() {
   if (gProgramHooks.pfnUpdateStatusBar) gProgramHooks.pfnUpdateStatusBar(0);
 }
@@ -86,6 +93,7 @@ uint64_t GetHistoryLimit() {
 
 int AddToHistory(CImage* image, const char* name, uint8_t loadedFromFile) {
   if (!image || !image->IsValid() || std::this_thread::get_id() != gHistoryThread) return 1;
+  SettleDrawing();
   image->iColorClass = ColorClassOf(*image);
   if (image->GetXDpi() <= 0) {
     const int32_t dpi = GetScreenDpi();
@@ -164,12 +172,16 @@ void ClearHistory() {
 
 bool MoveHistoryBack() {
   if (giCurrentImage <= 0 || giCurrentImage >= gaImageHistory.count) return false;
+  SettleDrawing();
+  if (giCurrentImage <= 0 || giCurrentImage >= gaImageHistory.count) return false;
   --giCurrentImage;
   RefreshDrawBackup();
   return true;
 }
 
 bool MoveHistoryForward() {
+  if (giCurrentImage + 1 >= gaImageHistory.count) return false;
+  SettleDrawing();
   if (giCurrentImage + 1 >= gaImageHistory.count) return false;
   ++giCurrentImage;
   RefreshDrawBackup();

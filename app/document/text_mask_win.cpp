@@ -1,6 +1,8 @@
 // The GDI half of the text mask.
 #include <windows.h>
 
+#include <cstdlib>
+
 #include "app/document/stamp_buffer.h"
 #include "app/document/text_mask.h"
 
@@ -74,7 +76,8 @@ int RenderTextMask(CImage*, const char* text, HFONT font, int32_t frameWidth, UI
     InflateRect(&r, -1, -1);
   }
   FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  const int32_t h = fontHeight < 0 ? -fontHeight : fontHeight;
+  // Within TextMaskSize's limit, taken without negating a 32-bit value.
+  const int32_t h = int32_t(std::llabs(int64_t(fontHeight)));
   r.left += h / 2;
   r.right -= h / 2;
   r.top += h / 4;

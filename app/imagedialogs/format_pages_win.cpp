@@ -64,10 +64,10 @@ void LoadChecks(HWND page, const ProfileRecord& profile, const CheckList& checks
 
 // One check box's field (control 0: all of them); false when the control
 // is none of the list's.
-bool StoreCheck(HWND page, ProfileRecord* profile, const CheckList& checks, int control) {
+bool StoreChecks(HWND page, ProfileRecord* profile, const CheckList& checks, int control) {
   for (const CheckField& check : checks) {
     if (control != 0 && check.control != control) continue;
-    profile->*check.field = IsDlgItemChecked(page, check.control) ? 1 : 0;
+    StoreCheck(page, check.control, &(profile->*check.field));
     if (control != 0) return true;
   }
   return control == 0;
@@ -91,14 +91,14 @@ INT_PTR CheckPage(HWND page, UINT message, WPARAM wParam, LPARAM lParam, const C
       return TRUE;
     case kPageStore:
       ClearFieldError();
-      StoreCheck(page, state->profile, checks, 0);
+      StoreChecks(page, state->profile, checks, 0);
       return TRUE;
     case kPageEnable:
       EnablePageControls(page, wParam != 0);
       if (wParam && follow) follow(page);
       return TRUE;
     case WM_COMMAND:
-      if (HIWORD(wParam) == BN_CLICKED && StoreCheck(page, state->profile, checks, LOWORD(wParam)) &&
+      if (HIWORD(wParam) == BN_CLICKED && StoreChecks(page, state->profile, checks, LOWORD(wParam)) &&
           follow)
         follow(page);
       return TRUE;

@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <new>
 
+#include "app/imagedialogs/image_pages_win.h"
 #include "app/profiles/record_ranges.h"
 #include "framework/screen/monitors_win.h"
 #include "framework/ui/dialog_helpers_win.h"
@@ -19,8 +20,15 @@ PageState* GetPageState(HWND page) {
   return reinterpret_cast<PageState*>(GetWindowLongPtrA(page, DWLP_USER));
 }
 
-bool HandlePageCommon(HWND page, UINT message, WPARAM wParam, LPARAM) {
+bool HandlePageCommon(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  PageState* state = GetPageState(page);
   switch (message) {
+    case WM_COMMAND:
+      if (state) NoteControlChange(&state->touched, page, wParam, lParam, state->filling);
+      return false;  // the page acts on the change itself
+    case kPageLoad:
+      if (state) state->touched.Clear();
+      return false;
     case WM_DPICHANGED:
       SetDialogFont(page, HIWORD(wParam));
       return true;
@@ -28,7 +36,7 @@ bool HandlePageCommon(HWND page, UINT message, WPARAM wParam, LPARAM) {
       SetDialogFont(page, int(GetWindowDpi(page)));
       return true;
     case WM_NCDESTROY:
-      delete GetPageState(page);
+      delete state;
       SetWindowLongPtrA(page, DWLP_USER, 0);
       return false;
   }
@@ -54,10 +62,13 @@ bool HasFocus(HWND page, int control) {
 }
 
 bool WasEdited(HWND page, int edit) {
-  return SendDlgItemMessageA(page, edit, EM_GETMODIFY, 0, 0) != 0;
+  const PageState* state = GetPageState(page);
+  return state && state->touched.IsMarked(edit);
 }
 
-void MarkEdited(HWND page, int edit) { SendDlgItemMessageA(page, edit, EM_SETMODIFY, TRUE, 0); }
+void MarkEdited(HWND page, int edit) {
+  if (PageState* state = GetPageState(page)) state->touched.Mark(edit, true);
+}
 
 double ReadRangedField(HWND page, int edit, const RecordRange& range, bool whole, bool strict) {
   const double value = whole ? double(GetDlgItemInteger(page, edit, INT32_MIN, INT32_MAX, strict))

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "app/imagedialogs/touched_controls_win.h"
+
 struct ProfileRecord;
 struct RecordRange;
 
@@ -23,20 +25,23 @@ struct PageState {
   int32_t imageWidth = 0;
   int32_t imageHeight = 0;
   float aspect = 0;
+  CTouchedControls touched;
 };
 
 // WM_INITDIALOG of a page: keeps the record and runs the dialog preparation.
 PageState* InitPageState(HWND page, LPARAM profile);
 PageState* GetPageState(HWND page);
 // The messages every page answers alike (the font on a DPI change, freeing
-// the state with the window); true when the message is done.
+// the state with the window, which controls the user changed); true when
+// the message is done.
 bool HandlePageCommon(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 // Enables or disables every control of the page.
 void EnablePageControls(HWND page, bool enable);
 // Whether the control has the keyboard focus (the user types into it).
 bool HasFocus(HWND page, int control);
-// Whether an edit's text changed since the page last wrote it: an edit the
-// user left alone keeps the record's exact value when the page is stored.
+// Whether the user changed an edit's text since the page last wrote it: an
+// edit the user left alone keeps the record's exact value when the page is
+// stored.
 bool WasEdited(HWND page, int edit);
 // Marks an edit the page wrote for the user (a slider's value) as changed.
 void MarkEdited(HWND page, int edit);

@@ -83,8 +83,9 @@ void OnSideTyped(HWND page, PageState* state, int edit) {
   (width ? p->fIGNewW : p->fIGNewH) = float(value);
   if (state->aspect == 0) return;
   p->fIGAspect = state->aspect;
-  if (width) p->fIGNewH = float(HeightForWidth(value, state->aspect, p->iIGUnit));
-  else p->fIGNewW = float(WidthForHeight(value, state->aspect, p->iIGUnit));
+  const ResizeFrame frame = FrameOf(*state);
+  if (width) p->fIGNewH = float(HeightForWidth(value, state->aspect, p->iIGUnit, frame));
+  else p->fIGNewW = float(WidthForHeight(value, state->aspect, p->iIGUnit, frame));
   SendMessageA(page, kPageUnits, p->iIGUnit, width ? kShowHeight : kShowWidth);
 }
 
@@ -104,10 +105,13 @@ void OnUnitChosen(HWND page, PageState* state) {
   SendMessageA(page, kPageUnits, p->iIGUnit, kShowWidth | kShowHeight);
 }
 
+// The aspect kept is that of the pixels the sides shown stand for, so that
+// a later change of unit keeps the picture's proportions.
 void OnAspectClicked(HWND page, PageState* state) {
   ProfileRecord* p = state->profile;
-  state->aspect =
-      IsDlgItemChecked(page, kAspectCheck) ? AspectOfValues(p->fIGNewW, p->fIGNewH) : 0;
+  state->aspect = IsDlgItemChecked(page, kAspectCheck)
+                      ? AspectOfSides(p->fIGNewW, p->fIGNewH, p->iIGUnit, FrameOf(*state))
+                      : 0;
   p->fIGAspect = state->aspect;
 }
 
@@ -132,7 +136,7 @@ void Store(HWND page, PageState* state) {
   if (HasFieldError()) return;
   if (ReadStoredNumber(page, kDpiEdit, kResizeDpiRange, true, &value)) p->iIGDpi = int16_t(value);
   if (HasFieldError()) return;
-  p->iIGAntiAlias = IsDlgItemChecked(page, kAntiAliasCheck) ? 1 : 0;
+  StoreCheck(page, kAntiAliasCheck, &p->iIGAntiAlias);
 }
 
 void OnCommand(HWND page, PageState* state, WPARAM wParam) {

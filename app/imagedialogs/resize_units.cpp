@@ -65,18 +65,27 @@ void ResizeStartValues(const ResizeFrame& frame, int32_t unit, float* width, flo
   *height = float(h);
 }
 
-double HeightForWidth(double width, double aspect, int32_t unit) {
-  if (unit == kUnitPercent || aspect == 0) return width;
-  return width / aspect;
+namespace {
+
+// Pixels per percent of the width over those of the height.
+double PercentScale(int32_t unit, const ResizeFrame& frame) {
+  return unit == kUnitPercent ? AspectOfImage(frame.width, frame.height) : 1.0;
 }
 
-double WidthForHeight(double height, double aspect, int32_t unit) {
-  if (unit == kUnitPercent || aspect == 0) return height;
-  return height * aspect;
+}  // namespace
+
+double HeightForWidth(double width, double aspect, int32_t unit, const ResizeFrame& frame) {
+  if (aspect == 0) return width;
+  return width * PercentScale(unit, frame) / aspect;
 }
 
-float AspectOfValues(double width, double height) {
-  return width != 0 && height != 0 ? float(width / height) : 1.0f;
+double WidthForHeight(double height, double aspect, int32_t unit, const ResizeFrame& frame) {
+  if (aspect == 0) return height;
+  return height * aspect / PercentScale(unit, frame);
+}
+
+float AspectOfSides(double width, double height, int32_t unit, const ResizeFrame& frame) {
+  return width != 0 && height != 0 ? float(width * PercentScale(unit, frame) / height) : 1.0f;
 }
 
 float AspectOfImage(int32_t width, int32_t height) {

@@ -30,11 +30,15 @@ void ConvertResizeSize(float* width, float* height, int32_t from, int32_t to,
 // values given.
 void ResizeStartValues(const ResizeFrame& frame, int32_t unit, float* width, float* height);
 
-// The other side while the aspect is kept: in percent both sides are the
-// same number, otherwise height = width / aspect and width = height x aspect.
-double HeightForWidth(double width, double aspect, int32_t unit);
-double WidthForHeight(double height, double aspect, int32_t unit);
-// The aspect of the values shown (1 unless both are non-zero) and of the
-// image (1 without a size).
-float AspectOfValues(double width, double height);
+// The aspect is a ratio of pixel sizes, whatever unit shows them: a length
+// is the same number of pixels per unit on both sides, while a percent is
+// of the image's own side, so in percent the sides differ by the image's
+// W / H: height % = width % x (W / H) / aspect. Without an image the
+// percent sides are taken as of a square. The other side while the aspect
+// is kept:
+double HeightForWidth(double width, double aspect, int32_t unit, const ResizeFrame& frame);
+double WidthForHeight(double height, double aspect, int32_t unit, const ResizeFrame& frame);
+// The aspect of the sides shown in `unit` (1 unless both are non-zero), and
+// of the image (1 without a size).
+float AspectOfSides(double width, double height, int32_t unit, const ResizeFrame& frame);
 float AspectOfImage(int32_t width, int32_t height);

@@ -10,11 +10,16 @@
 
 #include "app/mainwindow/clipboard_text.h"
 #include "app/mainwindow/clipboard_text_win.h"
+#include "app/mainwindow/main_window_shared_win.h"
 #include "app/mainwindow/main_window_win.h"
 #include "app/profiles/program_records.h"
 #include "app/startup/program_start_win.h"
+#include "app/startup/settings_report_win.h"
+#include "framework/app/app_win.h"
 
 namespace {
+
+constexpr uint16_t kCollectFailedText = 10262;
 
 // The last texts seen, with their terminators; empty until one was seen.
 std::string gKeptText;
@@ -59,16 +64,38 @@ bool PutBack(UINT format, const void* bytes, size_t size) {
   return false;
 }
 
+// Appends the line whole or not at all: a write the disk cut short is taken
+// back, so that the next line does not start inside it. 0, or the system's
+// reason.
+DWORD AppendWholeLine(HANDLE file, const std::string& line) {
+  LARGE_INTEGER end = {};
+  if (!SetFilePointerEx(file, LARGE_INTEGER{}, &end, FILE_END)) return GetLastError();
+  DWORD written = 0;
+  const bool wrote = WriteFile(file, line.data(), DWORD(line.size()), &written, nullptr) != FALSE;
+  if (wrote && written == line.size()) return 0;
+  // A short write that reports no error is the disk running full.
+  const DWORD error = wrote ? ERROR_DISK_FULL : GetLastError();
+  if (SetFilePointerEx(file, end, nullptr, FILE_BEGIN)) SetEndOfFile(file);
+  return error;
+}
+
 void Collect(const std::string& text) {
-  HANDLE file = CreateFileA(gOptions.szCBText, FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+  // Written where the file ends (not appended blindly), so that a cut line
+  // can be taken back.
+  HANDLE file = CreateFileA(gOptions.szCBText, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   // A file that cannot be opened (a folder that is gone) is passed over.
   if (file == INVALID_HANDLE_VALUE) return;
   std::string line = text.substr(0, CollectedLength(text.c_str()));
   line += "\r\n";
-  DWORD written = 0;
-  WriteFile(file, line.data(), DWORD(line.size()), &written, nullptr);
+  const DWORD error = AppendWholeLine(file, line);
   CloseHandle(file);
+  // Said once a session: every later copy would say it again while the
+  // disk stays full.
+  static bool told = false;
+  if (error == 0 || told) return;
+  told = true;
+  ShowProgramBox(kCollectFailedText, kBoxError, gOptions.szCBText, SystemErrorText(error).c_str());
 }
 
 void Launch(const std::string& text) {

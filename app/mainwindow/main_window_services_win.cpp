@@ -19,6 +19,7 @@
 #include "app/mainwindow/main_window_rules.h"
 #include "app/mainwindow/main_window_shared_win.h"
 #include "app/mainwindow/main_window_win.h"
+#include "app/mainwindow/printing_seam.h"
 #include "app/mainwindow/profile_dialogs_seam.h"
 #include "app/mainwindow/script_seam.h"
 #include "app/operations/image_operations.h"
@@ -126,6 +127,12 @@ void SetZoomIndex(int index, int mode) {
 void SaveSettingsOnExit(bool tell) {
   if (gSettingsSaved) return;
   gSettingsSaved = true;
+  // A collected page still open is printed on the way out, while the window
+  // is there to own the box that tells of its loss.
+  if (gPrintingSeam.pfnEndPrintJob) {
+    const OperationError lostPage = gPrintingSeam.pfnEndPrintJob();
+    if (tell) ReportOperationError(lostPage);
+  }
   SettingsReport report;
   SaveSettings(&report);
   if (tell) ShowSettingsSaveReport(report);
@@ -142,6 +149,9 @@ bool SettingsSavedOnExit() { return gSettingsSaved; }
 int ShowMainWindow(int show) {
   CAppWindow* frame = gApp.FindAppWindowById(kMainWindowId);
   if (!frame || !frame->hwnd) return 0;
+  // A preview resting in the image goes with the window: what is shown (or
+  // read while it is hidden) is the image itself.
+  if (gDrawingToolsSeam.pfnEndHover) gDrawingToolsSeam.pfnEndHover();
   const int wasVisible = IsWindowVisible(frame->hwnd) ? 1 : 0;
   const HWND satellites[] = {
       gScriptSeam.pfnGetProgressDialog ? gScriptSeam.pfnGetProgressDialog() : nullptr,

@@ -21,8 +21,9 @@ int ShowProgramBox(uint16_t textId, unsigned style, ...);
 // with mode.
 void SetZoomIndex(int index, int mode);
 // Settings are saved on the way out exactly once: by the close or exit that
-// ends the loop, else after the loop. A file that could not be written is
-// named in a box unless tell is false (the session is ending).
+// ends the loop, else after the loop; a collected print page still open is
+// printed first. A file that could not be written, and a page the spooler
+// lost, are told in a box unless tell is false (the session is ending).
 void SaveSettingsOnExit(bool tell = true);
 bool SettingsSavedOnExit();
 // Saves the settings now and names in a box each file that was not written.

@@ -35,6 +35,7 @@ constexpr uint16_t kProfileNotLoadedText = 10009;
 constexpr uint16_t kBusyText = 10005;
 constexpr uint16_t kStepOpenBit = 3;
 constexpr UINT kClipboardSettleMs = 50;
+constexpr UINT_PTR kClipboardSettleTimer = 0x4238;
 constexpr uint16_t kIconProgram = 1;
 // The view menu's entries after the bars, and room for the bars.
 constexpr int kViewMenuIds = 64;
@@ -132,12 +133,32 @@ void OnTrayNotify(HWND window, UINT mouseMessage) {
   }
 }
 
-void OnClipboardChanged() {
-  // Let the program that wrote the clipboard finish with it.
-  gApp.Wait(kClipboardSettleMs, 0);
+// A change is looked at once the clipboard has been left alone for a
+// moment, so that the program that wrote it has finished with it: each
+// change starts the pause again, and a burst of changes (Wine reports two
+// when X takes the clipboard over from a Windows program, a few milliseconds
+// apart) is looked at once, as it stands after the last one.
+void AwaitClipboardSettled(HWND window) { SetTimer(window, kClipboardSettleTimer, kClipboardSettleMs, nullptr); }
+
+void OnClipboardSettled(HWND window) {
+  static bool looking = false;
+  static DWORD lookedAt = 0;
+  KillTimer(window, kClipboardSettleTimer);
+  // A box or the browser's start inside the look lets the timer through
+  // again: that change waits for this look to end.
+  if (looking) {
+    AwaitClipboardSettled(window);
+    return;
+  }
+  // A report of a change already looked at is no change.
+  const DWORD sequence = GetClipboardSequenceNumber();
+  if (sequence != 0 && sequence == lookedAt) return;
+  lookedAt = sequence;
+  looking = true;
   gbClipboardHasDib = IsClipboardFormatAvailable(CF_DIB) ? 1 : 0;
   gApp.EnableCommand(kCmdPaste, gbClipboardHasDib != 0);
   if (gClipboardTextSeam.pfnOnClipboardUpdate) gClipboardTextSeam.pfnOnClipboardUpdate();
+  looking = false;
 }
 
 void OnProcessCommandLine(WPARAM stayHidden) {
@@ -260,10 +281,8 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       }
       break;
     case WM_CLIPBOARDUPDATE:
-      PostMessageA(window, MSG_CLIPBOARD_CHANGED, 0, 0);
-      return 0;
     case MSG_CLIPBOARD_CHANGED:
-      OnClipboardChanged();
+      AwaitClipboardSettled(window);
       return 0;
     case MSG_DEVICE_LIST_READY:
       UpdateStatusBar(0);
@@ -314,6 +333,10 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       OnProcessCommandLine(wParam);
       return 0;
     case WM_TIMER:
+      if (wParam == kClipboardSettleTimer) {
+        OnClipboardSettled(window);
+        return 0;
+      }
       if (OnAfterFirstPaintTimer(window, wParam)) return 0;
       break;
     case MSG_REFRESH_TRAY:

@@ -17,6 +17,7 @@
 #include "app/startup/program_texts.h"
 #include "app/view/image_view_win.h"
 #include "framework/app/app_win.h"
+#include "framework/ui/ui_item_win.h"
 
 namespace {
 
@@ -106,11 +107,19 @@ void UpdateCommandStates() {
   const uint16_t sourceImage = SourceStepImage(gCurrentProfile.ulSteps);
   gApp.SetCommandImage(kCmdNew, sourceImage);
   gApp.SetCommandImage(kCmdProfile, sourceImage);
-  // The Profile command is labelled with the current profile's name.
+  // The Profile command is labelled with the current profile's name; a new
+  // name lays its button out again (and renews its tooltip), which the
+  // many refreshes that keep the name need not.
   static char profileName[kProfileNameChars + 1];
-  snprintf(profileName, sizeof(profileName), "%.*s", kProfileNameChars, gCurrentProfile.szName);
-  gStringTable.SetText(CommandTextId(kCmdProfile), 0, profileName);
-  gApp.RefreshCommand(kCmdProfile, 0, true);
+  char name[sizeof(profileName)];
+  snprintf(name, sizeof(name), "%.*s", kProfileNameChars, gCurrentProfile.szName);
+  const uint16_t textId = CommandTextId(kCmdProfile);
+  const char* shown = gStringTable.GetText(textId, 0);
+  if (!shown || strcmp(name, shown) != 0) {
+    memcpy(profileName, name, sizeof(profileName));
+    gStringTable.SetText(textId, 0, profileName);
+    gApp.SetCommandText(kCmdProfile, textId, true);
+  }
 }
 
 CAppWindow* MainFrame() { return gApp.FindAppWindowById(kMainWindowId); }
@@ -184,6 +193,13 @@ void BeginBusy(const char* text, CRaster* image) {
     char shown[160];
     snprintf(shown, sizeof(shown), "@0%s", gPhase.text);
     frame->SetStatusText(-1, shown);
+  }
+  // On the screen before the work starts, not at the next paint: a worker
+  // that loads a driver (a printer's first job under Wine) can hold the
+  // system's loader for seconds, and painting waits for it meanwhile.
+  for (int i = 0; i < gApp.GetItemCount(); ++i) {
+    CUIItem* item = gApp.GetItemAt(i);
+    if (item->id == kCmdPaneStatus && item->hwnd) UpdateWindow(item->hwnd);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "app/operations/image_save.h"
 #include "app/operations/operation_launch.h"
 #include "app/operations/operation_runner.h"
+#include "app/operations/save_failure_win.h"
 #include "app/profiles/program_records.h"
 #include "app/startup/program_hooks.h"
 
@@ -59,9 +60,12 @@ OperationError SaveWorker(void* argument) {
   std::unique_ptr<CImage> crop(CropCurrentSelection());
   if (!crop) return OperationCode(OpSave, ErrNoMemory);
   SetProgressSource(crop.get());
-  const OperationError result =
+  OperationError result =
       SaveImageTo(crop.get(), *job->profile, job->path, job->finalPath, sizeof(job->finalPath));
   SetProgressSource(nullptr);
+  // The report names the cause when the system shows one.
+  if (result == OperationCode(OpSave, ErrFunctionFailed))
+    result = OperationCode(OpSave, SaveFailureDetail(job->path, crop->GetSize()));
   return result;
 }
 

@@ -21,6 +21,7 @@
 #include "app/options/page_rules.h"
 #include "app/profiles/profile_list.h"
 #include "app/profiles/program_records.h"
+#include "app/startup/operation_errors.h"
 #include "app/startup/program_start_win.h"
 #include "framework/app/app_win.h"
 #include "framework/ui/dialog_helpers_win.h"
@@ -424,7 +425,9 @@ void OnPrintOptionsCommand(HWND page, int id, int code) {
     ShowCells(page);
     return;
   }
-  if (id == kEjectButton && gPrintingSeam.pfnEndPrintJob) gPrintingSeam.pfnEndPrintJob();
+  // A page the spooler lost is told here, over the dialog the user works in.
+  if (id == kEjectButton && gPrintingSeam.pfnEndPrintJob)
+    ReportOperationErrorOver(GetAncestor(page, GA_ROOT), gPrintingSeam.pfnEndPrintJob());
   if (id == kPositionModeRadios[0] || id == kPositionModeRadios[1]) ShowCells(page);
   EnablePrintOptions(page);
 }

@@ -16,16 +16,6 @@
 
 namespace {
 
-// The notifications that tell of a change by the user: a click, a new
-// selection, typing in an edit or a combo's edit.
-bool IsChangeNotification(HWND control, UINT code) {
-  if (code == BN_CLICKED || code == EN_CHANGE || code == CBN_SELCHANGE) return true;
-  if (code != CBN_EDITCHANGE) return false;
-  char name[16] = {};
-  GetClassNameA(control, name, sizeof(name));
-  return lstrcmpiA(name, "ComboBox") == 0;  // a list box's 5 is its focus loss
-}
-
 const char* UnitText(int units) {
   const char* text = gStringTable.GetText(kUnitTexts, units == 1 ? 1 : 0);
   return text ? text : (units == 1 ? "inch" : "cm");
@@ -63,14 +53,10 @@ bool HandleCommonPageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lPar
       SetDialogFont(page, HIWORD(wParam));
       *result = TRUE;
       return true;
-    case WM_COMMAND: {
-      OptionsPageState* state = GetOptionsPageState(page);
-      HWND control = reinterpret_cast<HWND>(lParam);
-      if (state && !state->loading && control && GetParent(control) == page &&
-          IsChangeNotification(control, HIWORD(wParam)))
-        state->touched.set(LOWORD(wParam) & 4095);
+    case WM_COMMAND:
+      if (OptionsPageState* state = GetOptionsPageState(page))
+        NoteControlChange(&state->touched, page, wParam, lParam, state->loading);
       return false;
-    }
   }
   return false;
 }
@@ -99,12 +85,12 @@ CPageLoad::CPageLoad(HWND page) : state_(GetOptionsPageState(page)) {
 CPageLoad::~CPageLoad() {
   if (!state_) return;
   state_->loading = false;
-  state_->touched.reset();
+  state_->touched.Clear();
 }
 
 bool IsTouched(HWND page, int id) {
   OptionsPageState* state = GetOptionsPageState(page);
-  return state && state->touched.test(size_t(id) & 4095);
+  return state && state->touched.IsMarked(id);
 }
 
 bool IsAnyTouched(HWND page, const int* ids, int count) {
@@ -114,7 +100,7 @@ bool IsAnyTouched(HWND page, const int* ids, int count) {
 }
 
 void Touch(HWND page, int id) {
-  if (OptionsPageState* state = GetOptionsPageState(page)) state->touched.set(size_t(id) & 4095);
+  if (OptionsPageState* state = GetOptionsPageState(page)) state->touched.Mark(id, true);
 }
 
 void ShowPageBox(HWND page, uint16_t textId) {
@@ -138,16 +124,6 @@ bool RefuseField(HWND page, int id, uint16_t textId) {
 }
 
 void LoadCheck(HWND page, int id, int value) { CheckDlgItem(page, id, value ? BST_CHECKED : 0); }
-
-void StoreCheck(HWND page, int id, uint8_t* flag) {
-  const bool ticked = IsDlgItemChecked(page, id);
-  if (ticked != (*flag != 0)) *flag = ticked ? 1 : 0;
-}
-
-void StoreCheck(HWND page, int id, int32_t* flag) {
-  const bool ticked = IsDlgItemChecked(page, id);
-  if (ticked != (*flag != 0)) *flag = ticked ? 1 : 0;
-}
 
 void LoadRadio(HWND page, const int* ids, int count, int index) {
   for (int i = 0; i < count; ++i) CheckDlgItem(page, ids[i], i == index ? BST_CHECKED : 0);

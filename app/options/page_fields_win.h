@@ -6,10 +6,10 @@
 // page leaves every byte of the records as it was.
 #include <windows.h>
 
-#include <bitset>
 #include <cstddef>
 #include <cstdint>
 
+#include "app/imagedialogs/touched_controls_win.h"
 #include "app/options/options_pages.h"
 #include "app/options/options_texts.h"
 #include "app/profiles/record_ranges.h"
@@ -33,7 +33,7 @@ struct OptionsEdit {
 // One page of a dialog (its creation parameter, then its DWLP_USER).
 struct OptionsPageState {
   OptionsEdit* edit = nullptr;
-  std::bitset<4096> touched;  // control ids changed by the user since the last load
+  CTouchedControls touched;   // controls changed by the user since the last load
   bool loading = false;       // the page's own changes while it loads
   HWND embedded = nullptr;    // an image page placed inside this one
   int extra[4] = {};          // what a page keeps of its own
@@ -83,11 +83,9 @@ void ShowPageBox(HWND page, uint16_t textId);
 // selects the control's text and sets the field-error state. Returns false.
 bool RefuseField(HWND page, int id, uint16_t textId);
 
-// Check boxes: ticked for any non-zero value; stored (0 or 1) only when the
-// box now disagrees with the value, so a stored 1 stays 1.
+// Check boxes: ticked for any non-zero value (StoreCheck, beside the image
+// pages, stores one only when it disagrees with its field).
 void LoadCheck(HWND page, int id, int value);
-void StoreCheck(HWND page, int id, uint8_t* flag);
-void StoreCheck(HWND page, int id, int32_t* flag);
 // Radio groups: the index of the checked button (-1 none).
 void LoadRadio(HWND page, const int* ids, int count, int index);
 int CheckedRadio(HWND page, const int* ids, int count);

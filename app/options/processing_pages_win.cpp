@@ -102,7 +102,7 @@ void StoreColorFormat(HWND page) {
   StoreCheck(page, kReplaceCheck, &p->iICReplCol);
   // Replacing without a pair would do nothing: a page the user worked on
   // leaves it off.
-  if (GetOptionsPageState(page)->touched.any() && p->iICNumRCol == 0) p->iICReplCol = 0;
+  if (GetOptionsPageState(page)->touched.Any() && p->iICNumRCol == 0) p->iICReplCol = 0;
 }
 
 void OnColorFormatCommand(HWND page, int id, int code) {

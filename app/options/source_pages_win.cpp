@@ -309,8 +309,8 @@ void InitScanOptions(HWND page) {
 void LoadScanOptions(HWND page) {
   const ProfileRecord* p = PageProfile(page);
   const int units = PageUnits(page);
-  // A profile that never had a size (a new one) starts from the usual
-  // paper of its units, which the page then stores.
+  // A profile that never had a size (a new one) shows the usual paper of
+  // its units; the store takes it only once the user changed the page.
   const bool first = p->fSTOWidth == kScanSizeUnset;
   const ScanPageSize& paper = kScanPageSizeTable[DefaultScanPageSize(units)];
   const double width = first ? paper.width : p->fSTOWidth;
@@ -335,10 +335,6 @@ void LoadScanOptions(HWND page) {
     ShowUnitLabels(page, kScanUnitLabels, Count(kScanUnitLabels));
     FollowTypedSize(page);
     EnableScanOptions(page);
-  }
-  if (first) {
-    for (int id : {kScanWidth, kScanHeight}) Touch(page, id);
-    for (int id : kFrameEdits) Touch(page, id);
   }
 }
 
@@ -375,6 +371,13 @@ bool StoreScanNumbers(HWND page, ProfileRecord* p) {
 
 void StoreScanOptions(HWND page) {
   ProfileRecord* p = PageProfile(page);
+  // Without a size of its own the page showed the usual paper: once the user
+  // changed anything here, the scan is to use what the page showed; a page
+  // passed through stores nothing.
+  if (p->fSTOWidth == kScanSizeUnset && GetOptionsPageState(page)->touched.Any()) {
+    for (int id : {kScanWidth, kScanHeight}) Touch(page, id);
+    for (int id : kFrameEdits) Touch(page, id);
+  }
   if (!StoreScanNumbers(page, p)) return;
   StoreCheck(page, kDialogCheck, &p->iSTODialog);
   StoreCheck(page, kParametersCheck, &p->iSTOUsePar);

@@ -17,6 +17,7 @@
 #include "app/printing/print_spooler_win.h"
 #include "app/printing/printing_win.h"
 #include "app/profiles/program_records.h"
+#include "app/startup/operation_errors.h"
 #include "app/startup/program_hooks.h"
 #include "app/startup/program_start_win.h"
 #include "app/startup/program_texts.h"
@@ -36,12 +37,15 @@ constexpr OperationError kPrinterAccess = OperationCode(OpPrint, ErrPrinterAcces
 static_assert(sizeof(LOGFONTA) == sizeof(LogFontRecord), "the profile keeps a LOGFONTA");
 
 // What the open job was opened for: an image for another printer or another
-// orientation needs a job of its own.
+// orientation needs a job of its own. The bands are the page's, drawn by the
+// image that opened it: every later image keeps out of them, whatever its
+// own profile says about a header.
 struct OpenJob {
   int32_t printer;
   int16_t orientation;
+  int32_t bandsTop, bandsBottom;  // the image area's limits the bands leave; 0: no band
 };
-OpenJob gOpenJob = {-1, 0};
+OpenJob gOpenJob = {-1, 0, 0, 0};
 
 typedef char BandTexts[kHeaderTexts][kTemplateChars];
 
@@ -51,7 +55,7 @@ struct PrintJob {
   int32_t printer;
   int16_t orientation;
   bool opensPage;            // the page opens with this image: its bands are drawn
-  bool header, footer;       // a band with text takes room on every image
+  bool header, footer;       // the opening profile's bands with text
   BandTexts headerTexts, footerTexts;
   int32_t screenDpi;
   bool cancelled = false;
@@ -83,7 +87,7 @@ void Expand(const char texts[kHeaderTexts][kHeaderTextChars], BandTexts out) {
 void ForgetJob() {
   ghPrintDC = nullptr;
   giPrintPosition = 0;
-  gOpenJob = {-1, 0};
+  gOpenJob = {-1, 0, 0, 0};
 }
 
 // A start the spooler refused: whatever was begun is given back. The
@@ -119,7 +123,7 @@ OperationError OpenPage(PrintJob* job) {
   if (gPrintSpooler.pfnStartDocA(dc, &info) <= 0) return Abandon(job, dc, false);
   if (gPrintSpooler.pfnStartPage(dc) <= 0) return Abandon(job, dc, true);
   ghPrintDC = dc;
-  gOpenJob = {job->printer, job->orientation};
+  gOpenJob = {job->printer, job->orientation, 0, 0};
   return 0;
 }
 
@@ -231,18 +235,25 @@ OperationError PrintOnPage(PrintJob* job) {
   }
   PrintLayoutInput in = LayoutInput(*job, dc, position);
   std::unique_ptr<CBandFont> font;
-  if (job->header || job->footer) {
+  if (job->opensPage && (job->header || job->footer)) {
     font.reset(new (std::nothrow) CBandFont(dc, p, job->screenDpi));
     const int32_t line = font ? font->LineHeight() : 0;
     in.headerLine = job->header ? line : 0;
     in.footerLine = job->footer ? line : 0;
+  } else if (!job->opensPage) {
+    in.bandsTop = gOpenJob.bandsTop;
+    in.bandsBottom = gOpenJob.bandsBottom;
   }
   job->layout = LayoutPrintedImage(in);
   job->laidOut = true;
   // A collected page shows its header and footer once, from the image that
-  // opened it; later images keep the bands free.
-  if (job->opensPage && in.headerLine) DrawBand(dc, job->layout.header, job->headerTexts);
-  if (job->opensPage && in.footerLine) DrawBand(dc, job->layout.footer, job->footerTexts);
+  // opened it; the page keeps their rows for every later image.
+  if (in.headerLine) DrawBand(dc, job->layout.header, job->headerTexts);
+  if (in.footerLine) DrawBand(dc, job->layout.footer, job->footerTexts);
+  if (job->opensPage) {
+    gOpenJob.bandsTop = in.headerLine ? job->layout.clip.top : 0;
+    gOpenJob.bandsBottom = in.footerLine ? job->layout.clip.bottom : 0;
+  }
   font.reset();
   return DrawImage(dc, *job->image, job->layout);
 }
@@ -255,8 +266,10 @@ OperationError PrintWorker(void* argument) {
     if (job->cancelled) return 0;
   }
   OperationError result = PrintOnPage(job);
-  if (giPrintPosition >= kPrintPageComplete && !EndPrintJob() && result == 0)
-    result = kPrinterAccess;
+  if (giPrintPosition >= kPrintPageComplete) {
+    const OperationError ended = EndPrintJob();
+    if (result == 0) result = ended;
+  }
   return result;
 }
 
@@ -269,11 +282,11 @@ int32_t ScreenDpi() {
 
 }  // namespace
 
-bool EndPrintJob() {
+OperationError EndPrintJob() {
   HDC dc = ghPrintDC;
   if (!dc) {
     ForgetJob();
-    return true;
+    return 0;
   }
   const bool pageEnded = gPrintSpooler.pfnEndPage(dc) > 0;
   // A page that could not end takes its document with it.
@@ -281,7 +294,7 @@ bool EndPrintJob() {
       (pageEnded ? gPrintSpooler.pfnEndDoc(dc) : gPrintSpooler.pfnAbortDoc(dc)) > 0;
   gPrintSpooler.pfnDeleteDC(dc);
   ForgetJob();
-  return pageEnded && docEnded;
+  return pageEnded && docEnded ? 0 : kPrinterAccess;
 }
 
 OperationError PrintImage(ProfileRecord* profile) {
@@ -306,8 +319,10 @@ OperationError PrintImage(ProfileRecord* profile) {
   if (giPrintPosition != 0 &&
       (!collect || gOpenJob.printer != printer || gOpenJob.orientation != job->orientation)) {
     // The open page belongs to another printer or orientation: it is
-    // printed as it is, and this image starts a page of its own.
-    if (!EndPrintJob()) return kPrinterAccess;
+    // printed as it is, and this image starts a page of its own. A page the
+    // spooler lost there failed for the profile that collected it: it is
+    // told now, and this image still goes to its own printer.
+    ReportOperationError(EndPrintJob());
   }
   job->opensPage = giPrintPosition == 0;
   job->header = profile->iDPHeader && AnyText(profile->szDPHeader);

@@ -105,6 +105,12 @@ PrintLayout LayoutPrintedImage(const PrintLayoutInput& in) {
                      area.y + area.height);
     area.height -= 2.0 * in.footerLine;
   }
+  if (in.bandsTop > area.y) {
+    area.height -= in.bandsTop - area.y;
+    area.y = in.bandsTop;
+  }
+  if (in.bandsBottom > 0 && area.y + area.height > in.bandsBottom)
+    area.height = in.bandsBottom - area.y;
   if (area.height < 0) area.height = 0;
 
   // An image that knows its resolution on one axis only has it on both.

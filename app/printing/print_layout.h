@@ -37,6 +37,10 @@ struct PrintLayoutInput {
   float zoomWidthCm, zoomHeightCm;  // 0: not given
   uint8_t noClip;                   // reduce what would be cut at the edge
   int32_t headerLine, footerLine;   // line heights of the bands; 0: no band
+  // A collected page's bands, drawn by the image that opened it: the area
+  // starts no higher than bandsTop and ends no lower than bandsBottom (0:
+  // no band on that side).
+  int32_t bandsTop, bandsBottom;
   uint16_t position;                // one cell flag
 };
 

@@ -4,7 +4,7 @@
 
 void ConnectPrinting() {
   gPrintingSeam.pfnFillPrinterList = FillPrinterList;
-  gPrintingSeam.pfnEndPrintJob = [] { EndPrintJob(); };
+  gPrintingSeam.pfnEndPrintJob = EndPrintJob;
   gPrintingSeam.pfnPrintJobOpen = [] { return ghPrintDC != nullptr; };
   gProfileStepSeams.pfnPrintImage = PrintImage;
 }

@@ -25,11 +25,13 @@ void FillPrinterList();
 int32_t FindPrinter(const char* name);
 
 // Prints the current image by the profile's print settings; the margins
-// raised to the printer's border are written back into the profile.
+// raised to the printer's border are written back into the profile. A page
+// left open for another printer is ended first, and its loss told at once.
 OperationError PrintImage(ProfileRecord* profile);
-// Ends the open page and its job; false when the spooler refused either
-// (the page is lost). Nothing to end is success.
-bool EndPrintJob();
+// Ends the open page and its job: 0, or 0xB000B ("Unable to access the
+// printer.") when the spooler refused either and the page is lost. Nothing
+// to end is success.
+OperationError EndPrintJob();
 
 // Makes printing part of the program: the main window's printer seam and
 // the profiles' print step.

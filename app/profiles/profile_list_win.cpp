@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/operations/image_save.h"
 #include "app/profiles/profile_menu.h"
 #include "app/profiles/settings_store.h"
 #include "app/startup/program_start_win.h"
@@ -141,9 +142,13 @@ uint32_t ReadProfileFile(const char* path, ProfileRecord* record) {
   return 0;
 }
 
+// A profile file is the user's, in a folder of the user's: written as the
+// image saves write, through a temporary of a name of its own beside it
+// (never over a file of the user's, and fitting beside any path that
+// fits), so a failure or a killed export leaves the old file as it was.
 uint32_t WriteProfileFile(const char* path, const ProfileRecord* record) {
   if (!record || !path || !*path) return kProfileFileError;
-  return WriteFileReplacing(path, record, sizeof *record) == int(sizeof *record)
+  return WriteFileReplacing(path, static_cast<const void*>(record), sizeof(ProfileRecord))
              ? 0
              : kProfileFileError;
 }

@@ -14,12 +14,9 @@
 namespace {
 
 // What the menu's commands point into: rebuilt whole, so that no command
-// keeps a list of an earlier build.
+// keeps a list of an earlier build. Menu items read their list at each
+// opening, so the lists of an earlier build can go.
 ProfileMenuLayout gMenuLayout;
-// The id lists of earlier builds: a menu item that is open or was opened
-// keeps the list it was given, so a rebuild must not free it under the item.
-// Moving a list keeps its storage where it is.
-std::vector<std::vector<uint16_t>> gRetiredIds;
 // The entry names by profile index ("" for an index the menu lacks).
 std::vector<std::string> gMenuNames;
 
@@ -49,7 +46,6 @@ void BuildProfileMenu() {
     gMenuNames.back().assign(record.szName, strnlen(record.szName, sizeof record.szName));
     profiles.push_back({index, record.iLevel});
   }
-  if (!gMenuLayout.ids.empty()) gRetiredIds.push_back(std::move(gMenuLayout.ids));
   gMenuLayout = LayoutProfileMenu(profiles);
   RegisterProfileCommands(profiles);
   if (CommandRecord* menu = gApp.Command(kProfileMenuCommand)) menu->data = gMenuLayout.ids.data();

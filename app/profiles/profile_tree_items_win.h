@@ -47,7 +47,7 @@ bool IsInSubtree(HWND tree, HTREEITEM item, HTREEITEM root);
 void DeleteProfileItem(ProfileTreeState* state, HTREEITEM item);
 
 // The store: the tree from the stored profiles, and back (0, or 40 with
-// no profile file deleted).
+// every profile file and the current index as they were).
 void LoadProfileTree(ProfileTreeState* state);
 uint32_t SaveProfileTree(ProfileTreeState* state);
 

@@ -125,17 +125,14 @@ uint32_t SaveProfileTree(ProfileTreeState* state) {
     record->iVersion = kStoredVersion;
     order.push_back(record);
   });
-  // Every profile lands before anything is taken away: a failed write
-  // leaves every old file, each whole.
+  if (order.size() > size_t(kMaxProfiles)) return kProfileNotLoaded;
   int32_t current = 0;
-  for (size_t i = 0; i < order.size(); ++i) {
-    if (SaveProfileByIndex(int32_t(i), order[i]) != 0) return kProfileNotLoaded;
+  for (size_t i = 0; i < order.size(); ++i)
     if (order[i] == state->current) current = int32_t(i);
-  }
-  int32_t end = int32_t(order.size());
-  while (ProfileFileExists(end)) ++end;
-  for (int32_t index = end - 1; index >= int32_t(order.size()); --index)
-    DeleteProfileFile(index);
+  // All or nothing: a store that failed midway would leave some profiles
+  // moved up over others, one lost and another twice, and a Cancel then
+  // could not give the user back what the dialog opened with.
+  if (!SaveProfileList(order.data(), int32_t(order.size()), current)) return kProfileNotLoaded;
   giCurrentProfile = current;
-  return StoreCurrentProfileIndex() ? 0 : kProfileNotLoaded;
+  return 0;
 }

@@ -109,6 +109,16 @@ uint8_t Rotation(uint8_t value) {
   return turn <= kLastRotateTurn && rest == 0 ? value : 0;
 }
 
+// A font that the font dialog could have given: its face name ends in its
+// buffer, and its size and weight stay in what GDI and the text drawing
+// take (a height of -2^31 cannot even be negated).
+void SanitizeFont(LogFontRecord* font) {
+  Terminate(font->lfFaceName);
+  font->lfHeight = ClampStored(kFontSizeRange, font->lfHeight);
+  font->lfWidth = ClampStored(kFontSizeRange, font->lfWidth);
+  font->lfWeight = ClampStored(kFontWeightRange, font->lfWeight);
+}
+
 void SanitizeProfileNumbers(ProfileRecord* p) {
   p->ulSteps &= kStepMaskBits;
   SanitizeCaptureArea(p->iSCArea);
@@ -153,8 +163,10 @@ void SanitizeProfileNumbers(ProfileRecord* p) {
   for (uint8_t* flag : {&p->iSCOMouse, &p->iSCOSound, &p->iSCOShowDim, &p->iSCOUseDelay,
                         &p->iSCOHideSC, &p->iSTODialog, &p->iSTOUsePar, &p->iICDither,
                         &p->iICInvert, &p->iICAutoInv, &p->iICWinPal, &p->iICReplCol,
-                        &p->iIGAutoSel, &p->iIGFlipH, &p->iIGFlipV, &p->iIGResize, &p->iIMSharpen,
-                        &p->iIMSoften, &p->iDPNoClip, &p->iDPHeader, &p->iDPFooter})
+                        &p->iIGAutoSel, &p->iIGFlipH, &p->iIGFlipV, &p->iIGResize,
+                        &p->iIGAntiAlias, &p->iIMSharpen, &p->iIMSoften, &p->iGIFLzw,
+                        &p->iGIFReduce24, &p->iGIFDither, &p->iGIFWinPal, &p->iPNGInterlace,
+                        &p->iTIFComp, &p->iDPNoClip, &p->iDPHeader, &p->iDPFooter})
     Flag(flag);
   Flag(&p->iTxtOvl);
 }
@@ -275,7 +287,7 @@ void SanitizeOptions(OptionsRecord* o) {
   Terminate(o->szOpenPath);
   Terminate(o->szLoadPath);
   Terminate(o->szLoadExt);
-  Terminate(o->lfFont.lfFaceName);
+  SanitizeFont(&o->lfFont);
   for (HotkeyEntry& entry : o->hkHotkey) Terminate(entry.profile);
   if (o->iMonSize >= kMonitorRows) o->iMonSize = kDefaultMonitorRow;
   o->fMonWidth = MonitorSizeOr(o->fMonWidth, kDefaultMonitorWidth);
@@ -314,9 +326,9 @@ void SanitizeProfile(ProfileRecord* p) {
   Terminate(p->szDXProfile);
   Terminate(p->szDefSaveName);
   Terminate(p->szDefDropName);
-  Terminate(p->lfHeadFont.lfFaceName);
+  SanitizeFont(&p->lfHeadFont);
   Terminate(p->szTxtOvlBuffer);
-  Terminate(p->lfTxtOvlFont.lfFaceName);
+  SanitizeFont(&p->lfTxtOvlFont);
 
   // Reserved bytes are always 0 in what this program writes.
   p->abReserved41 = 0;

@@ -41,6 +41,12 @@ constexpr RecordRange kResizeDpiRange = {0, 9999, RangeUnit::kPlain};        // 
 constexpr RecordRange kJpegQualityRange = {1, 100, RangeUnit::kPlain};       // iJPGQuality
 // iIBBrightness, iIBContrast, iIBGamma, iIBSaturation, iIBHue.
 constexpr RecordRange kColorAdjustRange = {-100, 100, RangeUnit::kPlain};
+// The records' fonts as the font dialog gives them: a height of at most
+// 1638 points (negative: the characters' own height), in pixels at up to
+// 480 dots per inch; a width of 0 (the face's own) or of that size; a weight
+// from 0 (any) to 1000.
+constexpr RecordRange kFontSizeRange = {-10920, 10920, RangeUnit::kPlain};  // lfHeight, lfWidth
+constexpr RecordRange kFontWeightRange = {0, 1000, RangeUnit::kPlain};       // lfWeight
 // Options fields: the next number of %N as typed, and its start value.
 constexpr RecordRange kRunningNumberRange = {-100000000, 100000000, RangeUnit::kPlain};
 constexpr RecordRange kUndoBufferRange = {100, 8192, RangeUnit::kPlain};   // iUndoBufMB

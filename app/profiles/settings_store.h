@@ -82,6 +82,12 @@ bool StoreRunningNumber();
 // points).
 void InitProgramRecords();
 
+// The whole list of stored profiles in one step: `records` become "Profile"
+// 0 .. count-1, `current` the current index, and the files past the list
+// go; either all of it lands or every file keeps its bytes. False (nothing
+// changed) also when one of those files was not read in this run.
+bool SaveProfileList(const ProfileRecord* const* records, int32_t count, int32_t current);
+
 // Writes "CurrentProfile" alone (the organiser moves the current profile);
 // false when it could not be written.
 bool StoreCurrentProfileIndex();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/profiles/files_together_win.h"
 #include "app/profiles/legacy_settings.h"
 #include "app/profiles/settings_keys.h"
 #include "framework/settings/data_files.h"
@@ -301,3 +302,49 @@ bool StoreRunningNumber() {
 void InitProgramRecords() { ResetProgramRecords(ScreenDpi()); }
 
 bool StoreCurrentProfileIndex() { return SaveCurrentProfileIndex(nullptr); }
+
+namespace {
+
+// The section file of a record as the store writes it.
+bool ProfileSectionChange(int32_t index, const ProfileRecord& record, FileChange* change) {
+  char path[kPathChars];
+  if (!GetDataFilePath(kProfileSection, index, path, kUserFolder)) return false;
+  ProfileRecord copy = record;  // the exchange takes a writable record
+  CSettingsExchange ex;
+  ex.Open(1, kProfileKeyPrefix);
+  ExchangeProfile(&ex, &copy);
+  uint8_t* archive = nullptr;
+  const int32_t size = BuildSectionArchive(&ex, &archive);
+  if (size <= 0) return false;
+  change->path = path;
+  change->bytes.assign(archive, archive + size);
+  FreeSectionArchive(archive);
+  return true;
+}
+
+}  // namespace
+
+bool SaveProfileList(const ProfileRecord* const* records, int32_t count, int32_t current) {
+  std::vector<FileChange> changes;
+  for (int32_t index = 0; index < count; ++index) {
+    FileChange change;
+    if (IsProtected(kProfileSection, index) || !ProfileSectionChange(index, *records[index], &change))
+      return false;
+    changes.push_back(std::move(change));
+  }
+  FileChange index;
+  char path[kPathChars];
+  if (IsProtected(kCurrentProfileSection, kNoIndex) ||
+      !GetDataFilePath(kCurrentProfileSection, kNoIndex, path, kUserFolder))
+    return false;
+  index.path = path;
+  const uint8_t* raw = reinterpret_cast<const uint8_t*>(&current);
+  index.bytes.assign(raw, raw + sizeof current);  // little-endian, as the start reads it
+  changes.push_back(std::move(index));
+  // Deletions come last: a failed write then never needs a deleted file back.
+  for (int32_t surplus = count; DataFileExists(kProfileSection, surplus); ++surplus) {
+    if (!GetDataFilePath(kProfileSection, surplus, path, kUserFolder)) break;
+    changes.push_back({path, {}});
+  }
+  return ChangeFilesTogether(changes);
+}

@@ -30,7 +30,7 @@ constexpr int32_t kFallbackDpi = 96;
 
 struct ScanJob {
   ProfileRecord* profile;
-  OperationError pending;  // recorded during the scan; wins over the acquisition's result
+  OperationError pending;  // the first failure of the scan; wins over the acquisition's result
   int pages;               // pages the history took
 };
 
@@ -43,9 +43,13 @@ struct ScannedPage {
   bool taken;  // the history owns the image
 };
 
-void SetPending(OperationError error) {
-  if (gScan && gScan->pending == 0) gScan->pending = error;
+// The scan's first failure is the one told when it ends, whether the source
+// or a page's steps met it; a cancel is no failure.
+void KeepFailure(ScanJob* job, OperationError error) {
+  if (job && job->pending == 0 && error != ErrCancelled) job->pending = error;
 }
+
+void SetPending(OperationError error) { KeepFailure(gScan, error); }
 
 // The profile's source, or the first one the manager lists for none.
 void SourceName(const ProfileRecord& profile, char (&name)[kTwainNameChars]) {
@@ -173,9 +177,10 @@ LRESULT TakeScannedPage(LPARAM lParam) {
   page->taken = true;
   ++page->job->pages;
   if (gProgramHooks.pfnUpdateStatusBar) gProgramHooks.pfnUpdateStatusBar(0);
-  // Each page runs the steps in turn; their result does not stop the scan.
+  // Each page runs the steps in turn; a failure does not stop the scan but
+  // is kept for its end, when the run that scans reports it once.
   ProfileRecord* profile = page->job->profile;
-  if (profile != &gSysProfile) ApplyProfileToScannedPage(profile);
+  if (profile != &gSysProfile) KeepFailure(page->job, ApplyProfileToScannedPage(profile));
   RefreshView(1, gOptions.iAutoZoom);
   // The steps' own displays ended the scan's.
   if (gProgramHooks.pfnBeginBusy) gProgramHooks.pfnBeginBusy("Scanning:");

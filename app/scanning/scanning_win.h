@@ -14,8 +14,9 @@ struct ProfileRecord;
 extern std::atomic<ProfileRecord*> gbScanInProgress;
 
 // The scan as an image operation: 0, 0xC000D ("Unable to access the Twain
-// Data Source."), or 0xC0001 ("Not enough memory.") when a page could not be
-// taken; a cancel in the source changes nothing and returns 0.
+// Data Source."), 0xC0001 ("Not enough memory.") when a page could not be
+// taken, or the first failure of a page's steps (which did not stop the
+// scan); a cancel in the source changes nothing and returns 0.
 OperationError ScanImage(ProfileRecord* profile);
 // The per-page callback of the acquisition, on the scan's thread: 0 for the
 // next page, or the client's stop.

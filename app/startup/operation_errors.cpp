@@ -31,7 +31,8 @@ const TextOf kDetailTexts[] = {
     {ErrNoPrinter, 10120},        {ErrNoBitmapPrinting, 10111}, {ErrNoProfile, 10121},
     {ErrScriptParameter, 10123},  {ErrScriptCommand, 10124},    {ErrScriptProfile, 10125},
     {ErrNoDestination, 10126},    {ErrSendFailed, 10127},       {ErrWordDde, 10128},
-    {ErrFunctionFailed, 10129},
+    {ErrFunctionFailed, 10129},    {ErrDiskFull, 10130},         {ErrReadOnlyFile, 10131},
+    {ErrFileInUse, 10132},
 };
 
 uint16_t FindTextId(const TextOf* table, size_t count, uint32_t number) {

@@ -26,6 +26,9 @@ enum OperationDetail : uint32_t {
   ErrNoBitmapPrinting = 32, ErrNoProfile = 33, ErrScriptParameter = 34,
   ErrScriptCommand = 35, ErrScriptProfile = 36, ErrNoDestination = 37, ErrSendFailed = 38,
   ErrWordDde = 39, ErrFunctionFailed = 41,
+  // Why a file could not be written, when the system tells: the user can
+  // act on these, where "The function failed." leaves them guessing.
+  ErrDiskFull = 50, ErrReadOnlyFile = 51, ErrFileInUse = 52,
 };
 
 constexpr OperationError OperationCode(uint32_t operation, uint32_t detail) {

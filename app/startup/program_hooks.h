@@ -26,6 +26,10 @@ struct ProgramHooks {
   // The drawing tools: end the active tool before the history is emptied;
   // null: no tool is active.
   void (*pfnEndDrawingTool)();
+  // The drawing tools: before another state becomes the current one, end a
+  // held stroke (keeping what it drew) or wipe the preview from the current
+  // state; null: nothing is ever drawn between the history's changes.
+  void (*pfnSettleDrawing)();
   // The status bar's busy display while an image operation runs: start it
   // with the operation's text, show a position of range, end it; null: there
   // is no status bar, the operation runs without a display.

@@ -105,6 +105,9 @@ TextRecord gProgramTexts[] = {
      {"Unable to communicate with MS Word. Please make sure that \nMS Word is running and that "
       "there is an active document."}},
     {10129, {"The function failed."}},
+    {10130, {"There is not enough space on the disk."}},
+    {10131, {"The file is read-only."}},
+    {10132, {"Another program has the file open."}},
     {10200, {"Undefined error (%d)."}},
     // The device events page's store when the registry refused a write.
     {10290,
@@ -122,6 +125,10 @@ TextRecord gProgramTexts[] = {
     {10261,
      {"Some settings could not be saved:", "%s: the file is read-only.",
       "%s: the file could not be read at start, so it is left as it is.", "%s: %s"}},
+    // A copied text the clipboard text file could not take (shown once).
+    {10262,
+     {"A copied text could not be added to the clipboard text file %s: %s\n"
+      "The file keeps whole lines only. This message is shown once."}},
 
     // The main window's commands, menus and bars: 0 the label, 1 the
     // shortcut, 2 the status-line description, 4 the sizing text of a pane.

@@ -26,17 +26,6 @@ std::string Format(uint16_t id, int variant, ...) {
   return text;
 }
 
-// The system's own words for an error code, without the closing line break.
-std::string SystemErrorText(uint32_t error) {
-  char text[512] = {};
-  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                nullptr, error, 0, text, sizeof(text), nullptr);
-  while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r')) text[--length] = 0;
-  if (length == 0)
-    snprintf(text, sizeof(text), "Windows error %lu.", static_cast<unsigned long>(error));
-  return text;
-}
-
 std::string ProblemLine(const SettingsFileProblem& p) {
   switch (p.iReason) {
     case kSettingsSetAside: return Format(kReadText, 1, p.szPath, p.szAside);
@@ -60,6 +49,16 @@ void ShowReport(uint16_t heading, const SettingsReport& report) {
 }
 
 }  // namespace
+
+std::string SystemErrorText(uint32_t error) {
+  char text[512] = {};
+  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                nullptr, error, 0, text, sizeof(text), nullptr);
+  while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r')) text[--length] = 0;
+  if (length == 0)
+    snprintf(text, sizeof(text), "Windows error %lu.", static_cast<unsigned long>(error));
+  return text;
+}
 
 void ShowSettingsReadReport(const SettingsReport& report) { ShowReport(kReadText, report); }
 

@@ -27,6 +27,11 @@ constexpr WORD kColorPickerCursor = 50105;
 bool gbStroke = false;
 bool gbStrokeRight = false;  // the stroke draws with the background colour
 bool gbTrackingLeave = false;
+// A preview rests in the current state: drawn between strokes and not yet
+// wiped. Whatever reads, replaces, hides or shows the image wipes it first,
+// whether or not the draw window shows at that moment (a hidden main window
+// hides it too, and the state keeps what was drawn).
+bool gbPreview = false;
 // What this move put back from the backup (image pixels), shown again with
 // what it draws; empty when nothing.
 RECT gPutBack = {0, 0, -1, -1};
@@ -67,6 +72,13 @@ void Grow(RECT* area, const RECT& more) {
 void WipePreview(CImage* image) {
   const RECT dirty = image->GetDirtyRect();
   if (PutBackFromBackup(dirty)) Grow(&gPutBack, dirty);
+}
+
+// The resting preview goes, and the view shows the state without it.
+void WipeRestingPreview() {
+  CImage* image = ViewImage();
+  if (gbPreview && image) RestoreFromBackup(&image->rcDirty);
+  gbPreview = false;
 }
 
 // The main window shows the cursor's image position.
@@ -170,13 +182,16 @@ void OnMouseMove(HWND window, WPARAM wParam, LPARAM lParam) {
   const POINT p{ViewToImage(GET_X_LPARAM(lParam), true, false, false),
                 ViewToImage(GET_Y_LPARAM(lParam), false, false, false)};
   if (!gbStroke) {
-    // While the program is busy the state may be read or replaced: the
-    // preview stays away until it is idle again.
-    if (Busy() || !HasDrawBackup()) return;
+    // While the program is busy the state may be read or replaced, and a
+    // window on its way out (or not yet shown) is not looked at: the
+    // preview stays away until it is idle and seen again.
+    if (Busy() || !HasDrawBackup() || !IsWindowVisible(window)) return;
     WipePreview(image);
+    gbPreview = false;
     image->MoveTo(p.x, p.y);
   }
   DrawShape(image, p);
+  if (!gbStroke) gbPreview = true;
   ShowChanges(*image);
   if (!gbTrackingLeave) {
     TRACKMOUSEEVENT track = {sizeof(track), TME_LEAVE, window, 0};
@@ -191,7 +206,7 @@ void OnButtonDown(HWND window, bool right, WPARAM wParam, LPARAM lParam) {
     return;
   }
   if (gbStroke || Busy() || !ViewImage()) return;
-  RestoreFromBackup(&ViewImage()->rcDirty);
+  WipeRestingPreview();
   // Without a working copy (or a backup to wipe with) nothing is drawn: the
   // state below has no undo.
   if (PushWorkingCopy() != 0) return;
@@ -238,8 +253,7 @@ void EndStroke() {
 
 void OnMouseLeave() {
   gbTrackingLeave = false;
-  if (gbStroke) return;
-  if (CImage* image = ViewImage()) WipePreview(image);
+  if (!gbStroke) WipeRestingPreview();
 }
 
 // The cursor in the window's client coordinates.
@@ -268,14 +282,20 @@ void FollowCursor() {
 }
 
 void EndDrawHover() {
-  // A preview exists only while the draw window shows, and a stroke is no
-  // preview.
-  if (gbStroke || !gImageView.hDrawWindow || !IsWindowVisible(gImageView.hDrawWindow)) return;
-  if (CImage* image = ViewImage()) RestoreFromBackup(&image->rcDirty);
+  // A stroke is no preview: it ends at its button up.
+  if (!gbStroke) WipeRestingPreview();
+}
+
+void EndStrokeAndPreview() {
+  // What the stroke drew stays a state of its own under the new one, and
+  // the new state is never drawn on by a stroke begun on another.
+  if (gbStroke) EndStroke();
+  else WipeRestingPreview();
 }
 
 void EndDrawingTool() {
   gbStroke = false;
+  gbPreview = false;
   if (gImageView.hDrawWindow && GetCapture() == gImageView.hDrawWindow) ReleaseCapture();
 }
 

@@ -7,4 +7,5 @@
 void ConnectDrawingTools() {
   gProgramHooks.pfnRefreshDrawBackup = RefreshDrawBackup;
   gProgramHooks.pfnEndDrawingTool = EndDrawingTool;
+  gProgramHooks.pfnSettleDrawing = EndStrokeAndPreview;
 }

@@ -34,8 +34,12 @@ bool PutBackFromBackup(const RECT& rect);
 // False when no backup could be made: no preview is drawn then.
 bool HasDrawBackup();
 // Wipes the preview (a tool or the bar changed, or the state is about to be
-// read); a stroke is left alone.
+// read, replaced, hidden or shown), even while the draw window is hidden; a
+// stroke is left alone.
 void EndDrawHover();
+// Before the history changes its current state: a held stroke ends (kept
+// when it drew something, as at its button up), else the preview is wiped.
+void EndStrokeAndPreview();
 // Ends a stroke before the history is emptied.
 void EndDrawingTool();
 void ShowDrawWindow(bool show);

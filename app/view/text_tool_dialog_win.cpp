@@ -15,6 +15,7 @@
 #include "app/view/image_view_win.h"
 #include "framework/app/app_win.h"
 #include "framework/draw/color.h"
+#include "framework/ui/dialog_helpers_win.h"
 
 namespace {
 
@@ -114,6 +115,9 @@ void OnInit(HWND dialog) {
     SetWindowPos(dialog, nullptr, gLastRect.left, gLastRect.top, gLastRect.right - gLastRect.left,
                  gLastRect.bottom - gLastRect.top, SWP_NOZORDER | SWP_NOACTIVATE);
   } else {
+    // Owned by nobody, the dialog would open at the screen's corner: the
+    // first time it goes over the image it writes on.
+    if (HWND main = MainWindow()) CenterWindow(dialog, nullptr, main);
     GetWindowRect(dialog, &gLastRect);
     gPlaced = true;
   }

@@ -10,7 +10,11 @@
 
 namespace {
 
-constexpr int kPlusButton = 1;
+// The "+" button sits inside a dialog's edit, and ids are how the dialog
+// manager and the dialogs' own command handling tell controls apart: with
+// the id of OK (1) the button could be taken for the dialog's OK button.
+// No dialog of the program uses this id.
+constexpr int kPlusButton = 50190;
 constexpr int kCaretAfterText = 128;
 
 // The live controls: the hook knows a hotkey field by the edits they

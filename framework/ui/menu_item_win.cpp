@@ -1,8 +1,6 @@
 // Menu entries and their popups.
 #include "framework/ui/menu_item_win.h"
 
-#include <commctrl.h>
-
 #include <algorithm>
 #include <vector>
 
@@ -71,8 +69,6 @@ int CMenu::Retarget(uint16_t commandId) {
   if (commandId != id) SetWindowLongPtrA(hwnd, GWLP_ID, LONG_PTR(commandId));
   id = commandId;
   createFlags = command->flags;
-  intptr_t data = reinterpret_cast<intptr_t>(command->data);
-  idList = data == kEntriesFromOwner ? nullptr : static_cast<uint16_t*>(command->data);
   Layout(command, kOrientHorizontal);
   return 0;
 }
@@ -82,8 +78,6 @@ int CMenu::Retarget(uint16_t commandId) {
 int CMenu::OnCreate(CommandRecord* command, HWND, HWND, CMenu*) {
   if (!RegisterPopupClass()) return kStatusWindowFailed;
   createFlags = command->flags;
-  intptr_t data = reinterpret_cast<intptr_t>(command->data);
-  idList = data == kEntriesFromOwner ? nullptr : static_cast<uint16_t*>(command->data);
   return 0;
 }
 
@@ -153,19 +147,15 @@ int CMenu::OpenPopup(const RECT& anchor) {
   FollowAnchorMonitor(anchor);
   const CommandRecord* command = GetCommand();
   if (!command) return kStatusUnknownCommand;
-  if (!idList) {
-    CAppWindow* frame = gUiKit.FindAppWindow(owner);
-    idList = reinterpret_cast<uint16_t*>(
-        SendMessageA(owner, MSG_GET_MENU_IDS, WPARAM(id), LPARAM(frame)));
-    if (!idList) return kStatusNoMenuIds;
-  }
+  const uint16_t* list = ListToShow(*command);
+  if (!list) return kStatusNoMenuIds;
   HWND parent = GetParent(hwnd);
   SendMessageA(parent, MSG_SET_OPEN_POPUP, 0, LPARAM(this));
   bool root = !gUiKit.GetOpenPopup();
   if (root) gUiKit.SetOpenPopup(this, 0);
   // Entries kept from an opening of the same list are measured again (texts
   // and flags may have changed meanwhile); others are made anew.
-  int status = EntriesFit(idList) ? MeasureEntries() : MakeEntries();
+  int status = EntriesFit(list) ? MeasureEntries() : MakeEntries(list);
   if (status != 0) return status;
   if (items.count == 0) {
     // Nothing to show: the popup never opened, so nothing may point at it.
@@ -174,8 +164,6 @@ int CMenu::OpenPopup(const RECT& anchor) {
     return 0;
   }
   gUiKit.m_bPopupShown = true;
-  // The button's tooltip would stay over the popup's first entry.
-  if (gUiKit.m_hwndTooltip) SendMessageA(gUiKit.m_hwndTooltip, TTM_POP, 0, 0);
   PopupEntrySize* sizes = new PopupEntrySize[size_t(items.count)];
   for (int i = 0; i < items.count; ++i)
     sizes[i] = {GetEntry(i)->width, GetEntry(i)->height, GetEntry(i)->imageColumn};
@@ -204,6 +192,18 @@ void CMenu::FollowAnchorMonitor(const RECT& anchor) {
                SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOZORDER);
 }
 
+// Read at each opening, never kept: a command's list may be replaced while
+// the program runs (the profiles menu is rebuilt whenever a profile comes,
+// goes or is renamed), and an owner may answer another list each time.
+const uint16_t* CMenu::ListToShow(const CommandRecord& command) const {
+  if (idList) return idList;
+  intptr_t data = reinterpret_cast<intptr_t>(command.data);
+  if (data && data != kEntriesFromOwner) return static_cast<const uint16_t*>(command.data);
+  CAppWindow* frame = gUiKit.FindAppWindow(owner);
+  return reinterpret_cast<const uint16_t*>(
+      SendMessageA(owner, MSG_GET_MENU_IDS, WPARAM(id), LPARAM(frame)));
+}
+
 // The kept entries were made for this list, and each id still has a
 // command of the kind it had then.
 bool CMenu::EntriesFit(const uint16_t* list) const {
@@ -219,9 +219,9 @@ bool CMenu::EntriesFit(const uint16_t* list) const {
 
 // One item per id, measured but (trees and lists apart) without a window
 // yet: PlaceEntries makes each window at its final rectangle.
-int CMenu::MakeEntries() {
+int CMenu::MakeEntries(const uint16_t* list) {
   DiscardEntries();
-  for (const uint16_t* entry = idList; *entry != kListEnd; ++entry) {
+  for (const uint16_t* entry = list; *entry != kListEnd; ++entry) {
     const CommandRecord* command = gUiKit.Command(*entry);
     if (!command) return kStatusUnknownCommand;
     KeptId kept = {*entry, uint16_t(command->kind)};

@@ -52,7 +52,10 @@ class CMenu : public CUIItem {
   uint32_t createFlags = 0;   // the command's flags at creation
   HWND popupWindow = nullptr; // class "ORVAppMenuPopup", from the first opening
   CPointerArray items;        // the popup's items
-  uint16_t* idList = nullptr; // ended by 0xFFFF; the command's, or the owner's
+  // A list the item's maker keeps for it (a bar's overflow menu), ended by
+  // 0xFFFF; without one the command's or the owner's list is read at each
+  // opening.
+  uint16_t* idList = nullptr;
 
  private:
   // One id of the list the items were made from, and its command's kind then.
@@ -64,8 +67,9 @@ class CMenu : public CUIItem {
   bool MakePopupWindow();
   bool IsBesideMenuColumn() const;
   void FollowAnchorMonitor(const RECT& anchor);
+  const uint16_t* ListToShow(const CommandRecord& command) const;
   bool EntriesFit(const uint16_t* list) const;
-  int MakeEntries();
+  int MakeEntries(const uint16_t* list);
   int MeasureEntries();
   int PlaceEntries(int contentWidth, int* bottom);
   void MoveEntries(const std::vector<int>& moved);

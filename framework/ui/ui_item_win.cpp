@@ -195,12 +195,7 @@ void CUIItem::AddTooltip() {
   const CommandRecord* command = GetCommand();
   if (!command || (popup && !(command->flags & kCommandTooltipInPopup))) return;
   char text[512];
-  const char* tip = GetText(kTextTooltip);
-  const char* label = GetText(kTextLabel);
-  const char* shortcut = GetText(kTextShortcut);
-  if (tip) snprintf(text, sizeof(text), "%s", tip);
-  else if (label && shortcut) snprintf(text, sizeof(text), "%s (%s)", label, shortcut);
-  else snprintf(text, sizeof(text), "%s", label ? label : "");
+  TooltipText(text, sizeof(text));
   TTTOOLINFOA tool = {};
   tool.cbSize = sizeof(tool);
   // The item hands its mouse messages on itself (RelayToTooltip): a
@@ -213,8 +208,34 @@ void CUIItem::AddTooltip() {
   hasTooltip_ = SendMessageA(gUiKit.m_hwndTooltip, TTM_ADDTOOLA, 0, LPARAM(&tool)) != 0;
 }
 
-void CUIItem::RelayToTooltip(UINT message, WPARAM wParam, LPARAM lParam) {
+void CUIItem::TooltipText(char* text, size_t size) const {
+  const char* tip = GetText(kTextTooltip);
+  const char* label = GetText(kTextLabel);
+  const char* shortcut = GetText(kTextShortcut);
+  if (tip) snprintf(text, size, "%s", tip);
+  else if (label && shortcut) snprintf(text, size, "%s (%s)", label, shortcut);
+  else snprintf(text, size, "%s", label ? label : "");
+}
+
+// The tool keeps a copy of its text: a label that changes (the profile
+// button names the current profile) is given to it again.
+void CUIItem::RefreshTooltip() {
   if (!hasTooltip_ || !gUiKit.m_hwndTooltip) return;
+  char text[512];
+  TooltipText(text, sizeof(text));
+  TTTOOLINFOA tool = {};
+  tool.cbSize = sizeof(tool);
+  tool.hwnd = GetParent(hwnd);
+  tool.uId = UINT_PTR(hwnd);
+  tool.hinst = gUiKit.m_hInstance;
+  tool.lpszText = text;
+  SendMessageA(gUiKit.m_hwndTooltip, TTM_UPDATETIPTEXTA, 0, LPARAM(&tool));
+}
+
+void CUIItem::RelayToTooltip(UINT message, WPARAM wParam, LPARAM lParam) {
+  // While menus are open the tooltip window hears nothing of the items
+  // (CUiKit::QuietTooltips): a move it heard would start a tip again.
+  if (!hasTooltip_ || !gUiKit.m_hwndTooltip || gUiKit.GetOpenPopup()) return;
   MSG relayed = {};
   relayed.hwnd = hwnd;
   relayed.message = message;

@@ -72,6 +72,8 @@ class CUIItem {
   // The item's tool in the application's tooltip window, once there is one
   // (items in popups only when their command asks for it).
   void AddTooltip();
+  // The tool's text made again from the command's texts, after they changed.
+  void RefreshTooltip();
 
   CommandRecord* GetCommand() const;
   int Dpi() const;  // of the item's window, or of its popup or bar before it has one
@@ -107,6 +109,8 @@ class CUIItem {
  private:
   int MakeWindow(HWND parent, const RECT* shownAt);
   void RemoveTooltip();
+  // Variant 3 when the command has one, else the label (with its shortcut).
+  void TooltipText(char* text, size_t size) const;
   bool hasTooltip_ = false;
   bool ownWindow_ = false;  // the window is one of the item class, made here
 };

@@ -93,11 +93,7 @@ class CUiKit : public ProgramFacts {
 
   // The root of the open popup chain and the window it belongs to.
   CMenu* GetOpenPopup() const { return m_pOpenPopup; }
-  void SetOpenPopup(CMenu* root, uint16_t windowId) {
-    m_pOpenPopup = root;
-    m_wPopupWindowId = windowId;
-    if (!root) m_bPopupShown = false;
-  }
+  void SetOpenPopup(CMenu* root, uint16_t windowId);
 
   // --- What the windows above the kit know. ---
   // What items report of the mouse.
@@ -137,6 +133,11 @@ class CUiKit : public ProgramFacts {
 
   CMenu* m_pOpenPopup = nullptr;   // root of the open popup chain
   uint16_t m_wPopupWindowId = 0;   // the window the open popup belongs to
+
+ private:
+  // Item tooltips off while a chain of popups is open (`root`), on again
+  // after it.
+  void QuietTooltips(CMenu* root);
 };
 
 // The application object, as the UI kit sees it.

@@ -91,11 +91,10 @@ int CWindowKit::RedrawCommandItems(uint16_t id, bool relayout, int value) {
     if (IndexOf(m_aItems, item) < 0 || !item->hwnd) continue;
     if (value != -1 && enabled && !item->Redraw(value)) continue;
     if (relayout) {
-      item->Layout(Command(id), kOrientHorizontal);
-      if (item->bar) {
-        CAppWindow* frame = FindAppWindowById(item->bar->frameId);
-        if (frame) frame->Relayout();
-      }
+      // The texts changed: the item's size and its tooltip follow them.
+      if (item->bar) item->bar->RefitItems();
+      else item->Layout(Command(id), kOrientHorizontal);
+      item->RefreshTooltip();
     }
     RedrawWindow(item->hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   }

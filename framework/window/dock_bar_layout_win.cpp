@@ -7,6 +7,7 @@
 #include "framework/screen/monitors_win.h"
 #include "framework/draw/draw_helpers_win.h"
 #include "framework/ui/ui_item_win.h"
+#include "framework/window/app_window_win.h"
 #include "framework/window/dock_bar_win.h"
 #include "framework/window/window_kit_win.h"
 
@@ -96,6 +97,19 @@ void CDockBar::LayoutItems(int width, int height, bool force) {
   length = uint16_t(result.naturalLength);
   if (orientation == 2) thickness = uint16_t(result.thickness);
   else RequiredThickness();
+}
+
+void CDockBar::RefitItems() {
+  if (!hwnd) return;
+  if (dockSide < 0) {
+    SendMessageA(hwnd, MSG_REFIT, 0, 0);
+    return;
+  }
+  // The bays place the bar by its natural length, which only a measuring
+  // finds: a layout of the frame alone would keep the bar, and the item,
+  // as they were.
+  LayoutItems(-1, -1, true);
+  if (CAppWindow* owner = Frame()) owner->Relayout();
 }
 
 // Each item to its laid-out place: a new one's window is made there (shown,

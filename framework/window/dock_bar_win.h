@@ -66,6 +66,10 @@ class CDockBar {
   int BuildItems(const uint16_t* idList);
   int BuildPendingItems();
   void LayoutItems(int width, int height, bool force);
+  // After an item's label changed its size: the items measured and laid out
+  // again, and the bar given the length they need now (by its frame's bays,
+  // or floating by its own window).
+  void RefitItems();
   // Docks in the bay of the code (side 255 floats) at the position and size.
   void Dock(int bayCode, int x, int y, int length, int thickness, bool reparent);
   int RequiredThickness();

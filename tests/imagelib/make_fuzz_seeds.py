@@ -7,8 +7,9 @@ Usage: make_fuzz_seeds.py [codec...]  (run by hand; commit the result;
 
 The test command fuzzes over these folders with a fixed seed, so they must
 not change from run to run: ImageMagick's date and time chunks are dropped
-from the PNG files. Inputs that once crashed a decoder (named crash_*) are
-kept as they are.
+from the PNG files. Inputs that once crashed a decoder (named crash_*) and
+the files at the decoders' memory bounds (edge_*, large_headers/
+make_edge_files.py) are kept as they are.
 """
 import os
 import struct
@@ -51,7 +52,7 @@ def main():
         seeds = os.path.join(folder, 'fuzz_seeds')
         os.makedirs(seeds, exist_ok=True)
         for name in os.listdir(seeds):
-            if not name.startswith('crash_'):
+            if not name.startswith(('crash_', 'edge_')):
                 os.remove(os.path.join(seeds, name))
         with tempfile.TemporaryDirectory() as out:
             subprocess.run(['/usr/bin/python3', os.path.join(folder, codec + '_fixtures.py'), out],

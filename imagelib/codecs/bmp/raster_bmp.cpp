@@ -132,7 +132,10 @@ const char* CRasterBMP::MissingData(CRasterFile* file, const DibHeader& h, int32
     const int64_t end = int64_t(file->Tell()) + left;
     available = end > int64_t(start) + pixelOffset ? end - (int64_t(start) + pixelOffset) : 0;
   }
-  if (DibPixelBytes(h) == 0) return available > 0 ? nullptr : kBadData;  // run-length data
+  if (DibPixelBytes(h) == 0) {  // run-length data, read whole beside the image
+    const uint64_t data = uint64_t(available);
+    return available > 0 && DibRunLengthFitsBudget(h, data, data) ? nullptr : kBadData;
+  }
   return uint64_t(available) >= DibPixelBytes(h) - LastRowPadding(h) ? nullptr : kBadData;
 }
 

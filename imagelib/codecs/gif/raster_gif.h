@@ -70,7 +70,7 @@ class CRasterGIF : public CRasterCodec {
   // that follows a 0 byte.
   void PlaceAfterFrame(DecodeJob* job, int64_t dataStart, int badCodes);
   FrameStep DecodeFrame(DecodeJob* job, const Descriptor& d, const ColorTable& local);
-  bool CanFill(DecodeJob* job, int32_t width, int32_t height, int bpp);
+  bool CanFill(DecodeJob* job, int32_t width, int32_t height, int bpp, uint64_t held);
   bool DecodeOnScreen(DecodeJob* job, const Descriptor& d, const ColorTable& table, int bpp);
   bool DecodeTrueColorTile(DecodeJob* job, const Descriptor& d, const ColorTable& table, int bpp);
   bool DecodeFrameImage(DecodeJob* job, CRaster* frame, const Descriptor& d,

@@ -8,6 +8,7 @@
 #include "imagelib/codecs/gif/gif_lzw_decoder.h"
 #include "imagelib/codecs/gif/gif_row_writer.h"
 #include "imagelib/codecs/gif/raster_gif.h"
+#include "imagelib/raster_decode_budget.h"
 #include "imagelib/raster_dib.h"
 #include "imagelib/raster_read_buffer.h"
 
@@ -42,6 +43,7 @@ struct CRasterGIF::DecodeJob {
   CRasterReadBuffer in;
   CGifLzwDecoder lzw;
   int64_t end;  // file size, -1 when unknown
+  uint64_t dataBytes = 0;  // from the first block on: what the decode budget grows with
   Screen screen;
   ColorTable global;
   int votes = 0;          // signs of a true-colour file
@@ -77,6 +79,7 @@ bool CRasterGIF::Decode(CRasterFile* file) {
   }
   // A screen without area takes its size from the first frame.
   const int64_t blocksStart = job->in.Tell();
+  if (job->end > blocksStart) job->dataBytes = uint64_t(job->end - blocksStart);
   WalkBlocks(job.get(), Walk::kCount);
   if (!job->in.Seek(blocksStart)) return Fail(kNotGif);
   info.frameCount = job->frameCount;
@@ -294,12 +297,17 @@ CRasterGIF::FrameStep CRasterGIF::DecodeFrame(DecodeJob* job, const Descriptor& 
 }
 
 // Nothing is allocated for an image that the rest of the file could not
-// fill: a few header bytes must not commit a gigabyte. Images over the
-// memory limit are left to Create, which says so.
-bool CRasterGIF::CanFill(DecodeJob* job, int32_t width, int32_t height, int bpp) {
+// fill: a few header bytes must not commit a gigabyte. And what the decode
+// then holds at once, held bytes (the screen image with the frame decoded
+// beside it; a true-colour screen takes three bytes a pixel), stays within
+// the budget of the file's data. Images over the memory limit are left to
+// Create, which says so.
+bool CRasterGIF::CanFill(DecodeJob* job, int32_t width, int32_t height, int bpp, uint64_t held) {
   if (job->end < 0 || OverMemoryLimit(width, height, bpp)) return true;
   const int64_t left = job->end > job->in.Tell() ? job->end - job->in.Tell() : 0;
-  return int64_t(width) * height <= kGifMaxPixelsPerByte * left || Fail(kTooShort);
+  return (int64_t(width) * height <= kGifMaxPixelsPerByte * left &&
+          RasterFitsDecodeBudget(held, job->dataBytes)) ||
+         Fail(kTooShort);
 }
 
 // The frame on an image of the screen's size whose other pixels hold the
@@ -309,13 +317,16 @@ bool CRasterGIF::CanFill(DecodeJob* job, int32_t width, int32_t height, int bpp)
 bool CRasterGIF::DecodeOnScreen(DecodeJob* job, const Descriptor& d, const ColorTable& table,
                                 int bpp) {
   const Screen screen = job->screen;
-  if (!CanFill(job, screen.width, screen.height, bpp)) return false;
+  const bool whole = d.width == screen.width && d.height == screen.height;
+  const uint64_t held = RasterImageBytes(screen.width, screen.height, bpp) +
+                        (whole ? 0 : RasterImageBytes(d.width, d.height, bpp));
+  if (!CanFill(job, screen.width, screen.height, bpp, held)) return false;
   if (!Create(screen.width, screen.height, bpp, RASTER_FORMAT_GIF)) return false;
   Clear(mControl.transparentIndex);
   SetGifPalette(this, table, job->transparent);
   SetBkgndIndex(job->transparent);
   job->haveImage = true;
-  if (d.width == screen.width && d.height == screen.height) {
+  if (whole) {
     DecodeFrameImage(job, this, d, table, bpp);
     return true;
   }
@@ -337,7 +348,9 @@ bool CRasterGIF::DecodeTrueColorTile(DecodeJob* job, const Descriptor& d,
                                      const ColorTable& table, int bpp) {
   const Screen screen = job->screen;
   if (!job->haveImage) {
-    if (!CanFill(job, screen.width, screen.height, 24)) return false;
+    const uint64_t held = RasterImageBytes(screen.width, screen.height, 24) +
+                          RasterImageBytes(d.width, d.height, bpp);
+    if (!CanFill(job, screen.width, screen.height, 24, held)) return false;
     if (!Create(screen.width, screen.height, 24, RASTER_FORMAT_GIF)) return false;
     job->haveImage = true;
   }
@@ -363,7 +376,9 @@ bool CRasterGIF::DecodeTrueColorTile(DecodeJob* job, const Descriptor& d,
 bool CRasterGIF::DecodeFrameImage(DecodeJob* job, CRaster* frame, const Descriptor& d,
                                   const ColorTable& table, int bpp) {
   if (frame != this) {
-    if (!CanFill(job, d.width, d.height, bpp)) return false;
+    const uint64_t held =
+        (IsValid() ? uint64_t(GetSize()) : 0) + RasterImageBytes(d.width, d.height, bpp);
+    if (!CanFill(job, d.width, d.height, bpp, held)) return false;
     if (!frame->Create(d.width, d.height, bpp, RASTER_FORMAT_GIF)) return Fail(frame->GetLastError());
     frame->Clear(mControl.transparentIndex);
     SetGifPalette(frame, table, job->transparent);

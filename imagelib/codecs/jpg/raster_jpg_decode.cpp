@@ -7,19 +7,17 @@
 #include "imagelib/codecs/jpg/jpeg_error_manager.h"
 #include "imagelib/codecs/jpg/jpeg_file_manager.h"
 #include "imagelib/codecs/jpg/raster_jpg.h"
+#include "imagelib/raster_decode_budget.h"
 #include "imagelib/raster_dib.h"
 
 namespace {
 
 // libjpeg's own buffers (the coefficients of a progressive or multi-scan
-// file) may take at most this much; beyond it libjpeg fails with "Backing
-// store not supported" before it allocates. 2 GiB holds the coefficients of
-// the largest image the library accepts. (libjpeg's field is a long, 32 bits
-// on Windows.)
-constexpr long kLibjpegMemoryLimit = 0x7FFFFFFFL;
-// What libjpeg may take for an arithmetic-coded file whose data could not
-// fill its picture were it Huffman-coded (see CheckOutputSize).
-constexpr long kShortArithmeticMemoryLimit = 64L << 20;
+// file, the whole picture for two-pass colour quantizing) may take at most
+// what the decode budget leaves beside the image; beyond it libjpeg fails
+// with "Backing store not supported" before it allocates. Its field is a
+// long, 32 bits on Windows.
+constexpr uint64_t kLibjpegMemoryLimit = 0x7FFFFFFF;
 
 // A real file has far fewer scans; a file that repeats one scan thousands of
 // times would otherwise keep libjpeg decoding it again and again.
@@ -95,7 +93,7 @@ bool CRasterJPG::ReadJpeg(DecodeJob* job) {
   j_decompress_ptr cinfo = &job->cinfo;
   if (setjmp(job->errors.jump)) return false;
   jpeg_create_decompress(cinfo);
-  cinfo->mem->max_memory_to_use = kLibjpegMemoryLimit;
+  cinfo->mem->max_memory_to_use = long(kLibjpegMemoryLimit);
   cinfo->src = job->manager->Source();
   job->progress.progress_monitor = StopRunawayScans;
   cinfo->progress = &job->progress;
@@ -142,12 +140,15 @@ void CRasterJPG::ApplyDecodeOptions(j_decompress_ptr cinfo) {
 // Nothing is allocated for the image before its size is known to fit: the
 // rows within the library's limit, and the frame within what the rest of
 // the stream could describe. Huffman coding spends at least one bit on each
-// 8x8 block of a component; a file that declares more blocks than its bytes
-// could hold is a header without its image. Arithmetic coding can describe a
-// flat picture of any size in a few hundred bytes (a blank screenshot
-// saved so), so such a file is read; but libjpeg's own memory is then held
-// to kShortArithmeticMemoryLimit, and a progressive or multi-scan one that
-// would keep all its coefficients is refused before they are allocated.
+// 8x8 block of every component (a scan of 4x2 luma has eight luma blocks for
+// each chroma block); a file that declares more blocks than its bytes could
+// hold is a header without its image. What the decode then holds, the image
+// beside libjpeg's coefficients of every block when it keeps them for a
+// progressive or multi-scan file, and its whole picture for two-pass colour
+// quantizing, must stay within the decode budget of the data left; libjpeg's
+// own memory is held to what the budget leaves beside the image. Arithmetic
+// coding can describe a flat picture in a few hundred bytes, so the budget
+// alone bounds such a file.
 bool CRasterJPG::CheckOutputSize(j_decompress_ptr cinfo, CJpegFileManager* manager) {
   const uint32_t bpp = cinfo->output_components == 1 ? 8 : 24;
   if (DibRowBytes(int32_t(cinfo->output_width), bpp) * cinfo->output_height >
@@ -155,20 +156,35 @@ bool CRasterJPG::CheckOutputSize(j_decompress_ptr cinfo, CJpegFileManager* manag
     SetErrorText("RASTER_MAX_MEMORY exceeded");
     return false;
   }
-  uint64_t fewestBlocks = UINT64_MAX;
+  const int64_t left = manager->BytesLeft();
+  if (left < 0) return true;
+  uint64_t blocks = 0, coefficients = 0;
   for (int c = 0; c < cinfo->num_components; ++c) {
     const jpeg_component_info& component = cinfo->comp_info[c];
-    const uint64_t blocks = uint64_t(component.width_in_blocks) * component.height_in_blocks;
-    if (blocks < fewestBlocks) fewestBlocks = blocks;
+    const uint64_t wide = component.width_in_blocks, high = component.height_in_blocks;
+    blocks += wide * high;
+    // libjpeg keeps whole iMCU rows: each component rounded up to its sampling.
+    const uint64_t h = uint64_t(component.h_samp_factor), v = uint64_t(component.v_samp_factor);
+    coefficients += (wide + h - 1) / h * h * ((high + v - 1) / v * v) * sizeof(JBLOCK);
   }
-  const int64_t left = manager->BytesLeft();
-  if (left < 0 || uint64_t(left) * 8 >= fewestBlocks) return true;
-  if (cinfo->arith_code) {
-    cinfo->mem->max_memory_to_use = kShortArithmeticMemoryLimit;
-    return true;
+  if (!cinfo->arith_code && blocks > uint64_t(left) * 8) {
+    SetErrorText(kTooShort);
+    return false;
   }
-  SetErrorText(kTooShort);
-  return false;
+  const uint64_t image = RasterImageBytes(cinfo->output_width, cinfo->output_height, int32_t(bpp));
+  uint64_t held = image;
+  if (jpeg_has_multiple_scans(cinfo)) held += coefficients;
+  if (cinfo->quantize_colors && cinfo->two_pass_quantize)
+    held += uint64_t(cinfo->output_width) * cinfo->output_height * cinfo->out_color_components;
+  const uint64_t budget = RasterDecodeBudget(uint64_t(left));
+  if (held > budget) {
+    SetErrorText(kTooShort);
+    return false;
+  }
+  // 0 would mean no limit at all to libjpeg.
+  const uint64_t rest = budget - image > 0 ? budget - image : 1;
+  cinfo->mem->max_memory_to_use = long(rest < kLibjpegMemoryLimit ? rest : kLibjpegMemoryLimit);
+  return true;
 }
 
 // Exif's resolution where it has a usable one, per axis; else JFIF's.

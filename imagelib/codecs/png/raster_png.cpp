@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "imagelib/raster_decode_budget.h"
 #include "imagelib/raster_dib.h"
 
 namespace {
@@ -183,7 +184,7 @@ bool CRasterPNG::CreateForPng(PngJob* job) {
                                                                 : job->bitDepth;
   const int32_t width = int32_t(png_get_image_width(png, job->info));
   const int32_t height = int32_t(png_get_image_height(png, job->info));
-  if (!RasterExceedsMaxMemory(width, height, bpp) && !StreamCanFill(job)) {
+  if (!RasterExceedsMaxMemory(width, height, bpp) && !StreamCanFill(job, bpp)) {
     SetErrorText(kTooShort);
     return false;
   }
@@ -201,15 +202,20 @@ bool CRasterPNG::CreateForPng(PngJob* job) {
 // Deflate turns n bytes into at most about 1032 x n. When the stream's size
 // is known, a header whose pixels need more raw data than the rest of the
 // stream could ever inflate to is refused before anything is allocated: a
-// few hundred bytes must not commit a gigabyte.
-bool CRasterPNG::StreamCanFill(PngJob* job) {
+// few hundred bytes must not commit a gigabyte. The image it makes (2-bit
+// rows widen to 4 bits) with libpng's row beside it stays within the decode
+// budget of that data.
+bool CRasterPNG::StreamCanFill(PngJob* job, int bpp) {
   const int32_t size = job->file->Size(), pos = job->file->Tell();
   if (size < 0 || pos < 0) return true;
   const uint64_t left = size > pos ? uint64_t(size - pos) : 0;
-  const uint64_t bits = uint64_t(png_get_image_width(job->png, job->info)) *
-                        png_get_image_height(job->png, job->info) *
-                        png_get_bit_depth(job->png, job->info) * uint64_t(job->channels);
-  return bits / 8 <= kMaxInflateRatio * left;
+  const uint64_t width = png_get_image_width(job->png, job->info);
+  const uint64_t height = png_get_image_height(job->png, job->info);
+  const uint64_t bits =
+      width * height * png_get_bit_depth(job->png, job->info) * uint64_t(job->channels);
+  const uint64_t held = RasterImageBytes(int64_t(width), int64_t(height), bpp) +
+                        png_get_rowbytes(job->png, job->info);
+  return bits / 8 <= kMaxInflateRatio * left && RasterFitsDecodeBudget(held, left);
 }
 
 void CRasterPNG::ReadPalette(PngJob* job) {

@@ -24,7 +24,7 @@ class CRasterPNG : public CRasterCodec {
   // through them, so they hold nothing that needs a destructor.
   bool ReadImage(PngJob* job);
   bool CreateForPng(PngJob* job);
-  bool StreamCanFill(PngJob* job);
+  bool StreamCanFill(PngJob* job, int bpp);
   void ReadPalette(PngJob* job);
   void ReadTransparency(PngJob* job);
   bool ReadRows(PngJob* job);

@@ -31,11 +31,12 @@ class CRasterTIF : public CRasterCodec {
   bool ReadPage(TIFF* tiff, CRasterFile* file);
   bool ReadFromMemory(CRasterFile* file);
   void ReadResolution(TIFF* tiff);
-  bool CheckDataCanFill(const TiffPage& page, CRasterFile* file);
+  bool CheckDataCanFill(TIFF* tiff, const TiffPage& page, CRasterFile* file);
+  uint64_t HeldBytes(TIFF* tiff, const TiffPage& page, uint64_t fileSize) const;
   // The converters' path: strips or tiles, row by row into the image.
   bool ReadConverted(TIFF* tiff, const TiffPage& page);
   bool ReadTileBand(TIFF* tiff, const TiffPage& page, uint32_t first, uint32_t rows, uint8_t* band,
-                    uint64_t lineBytes, uint8_t* tile, uint64_t tileBytes, uint64_t tileRowBytes);
+                    uint64_t lineBytes, uint8_t* tile, uint64_t tileRowBytes);
   void RescaleRows(const std::vector<int32_t>& shifts);
   bool MakeColorTable(TIFF* tiff, const TiffPage& page, uint32_t* table);
   // libtiff's RGBA reader, a band at a time; and its fast case.

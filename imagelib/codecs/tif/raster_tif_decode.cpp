@@ -9,6 +9,7 @@
 #include "imagelib/codecs/tif/raster_tif.h"
 #include "imagelib/codecs/tif/tiff_page.h"
 #include "imagelib/codecs/tif/tiff_samples.h"
+#include "imagelib/raster_decode_budget.h"
 #include "imagelib/raster_mem_file.h"
 #include "imagelib/raster_numeric.h"
 
@@ -88,7 +89,7 @@ bool CRasterTIF::ReadPage(TIFF* tiff, CRasterFile* file) {
   if (page.path == TIFF_PATH_RGBA && page.tiled && !dynamic_cast<CRasterMemFile*>(file))
     return ReadFromMemory(file);
   if (page.bigPalette && page.bits > 24) return Fail(kTooBigPalette);
-  if (!CheckDataCanFill(page, file)) return false;
+  if (!CheckDataCanFill(tiff, page, file)) return false;
   if (info.escape != 0) return Fail(kCancelled);
   if (!Create(int32_t(page.width), int32_t(page.height), page.depth, RASTER_FORMAT_TIF))
     return false;
@@ -120,25 +121,66 @@ void CRasterTIF::ReadResolution(TIFF* tiff) {
     SetOffset(int32_t(left), int32_t(top));
 }
 
-// Nothing is allocated for a page before its data could fill it: the most
-// the whole stream can decode to, by the page's compression, must reach the
-// decoded size of the page. A few header bytes cannot commit a gigabyte.
-// Tiles are decoded whole, so a tiled page counts as the page rounded up to
-// its tile grid: one tile of 32768 x 32768 is a gigabyte for a 1 x 1 page.
-bool CRasterTIF::CheckDataCanFill(const TiffPage& page, CRasterFile* file) {
+// Nothing is allocated for a page before two checks. Its data, the bytes of
+// its own strips or tiles, must be able to code the rows that are read:
+// every row of the page, across the whole width of its tiles (libtiff's RGBA
+// reader decodes tiles whole, so there the page counts as rounded up to its
+// tile grid: one tile of 32768 x 32768 is a gigabyte for a 1 x 1 page). And
+// what the decode then holds at once must stay within the decode budget of
+// that data: a fax page codes a blank row in a bit.
+bool CRasterTIF::CheckDataCanFill(TIFF* tiff, const TiffPage& page, CRasterFile* file) {
   const int32_t size = file->Size();
   if (size < 0) return true;
-  const uint64_t sampleBits = uint64_t(page.samples) * page.bits;
-  uint64_t width = page.width, height = page.height;
+  const uint64_t data = TiffPageDataBytes(tiff, uint64_t(size));
+  uint64_t rows = page.height, rowPixels = page.width;
   if (page.tiled) {
-    width = (width + page.tileWidth - 1) / page.tileWidth * page.tileWidth;
-    height = (height + page.tileLength - 1) / page.tileLength * page.tileLength;
+    const uint64_t across = (uint64_t(page.width) + page.tileWidth - 1) / page.tileWidth;
+    uint64_t high = page.height;
+    if (page.path == TIFF_PATH_RGBA)
+      high = (high + page.tileLength - 1) / page.tileLength * page.tileLength;
+    rows = across * high;
+    rowPixels = page.tileWidth;
   }
-  const uint64_t scanline = (width * sampleBits + 7) / 8;
-  const uint64_t decoded = scanline * height;
-  const uint64_t limit = TiffExpansionLimit(page, scanline);
-  if (decoded / limit > uint64_t(size)) return Fail(kTooShort);
+  if (TiffMinimumCodedBytes(page, rows, rowPixels) > data ||
+      !RasterFitsDecodeBudget(HeldBytes(tiff, page, uint64_t(size)), data))
+    return Fail(kTooShort);
   return true;
+}
+
+// The image with every buffer the page's path keeps beside it, the raw
+// strip or tile libtiff reads (at most the page's data, counted as the whole
+// file) and the copy a turn or a mirror of the orientation makes.
+uint64_t CRasterTIF::HeldBytes(TIFF* tiff, const TiffPage& page, uint64_t fileSize) const {
+  const uint64_t image = RasterImageBytes(page.width, page.height, page.depth);
+  uint64_t held = image + fileSize;
+  const uint64_t lineBytes = TIFFScanlineSize64(tiff);
+  switch (page.path) {
+    case TIFF_PATH_CONVERT: {
+      held += (page.bigPalette ? uint64_t(1) << page.bits : 256) * 4;
+      if (page.tiled) {
+        const uint64_t bandRows = page.tileLength < page.height ? page.tileLength : page.height;
+        held += bandRows * (lineBytes + TIFFTileRowSize64(tiff));
+      } else {
+        held += TiffPieceRows(page, lineBytes) * lineBytes;
+        if (page.bits == 16 && !page.bigPalette) held += uint64_t(page.height) * sizeof(int32_t);
+      }
+      break;
+    }
+    case TIFF_PATH_RGB_STRIPS:
+      held += TiffPieceRows(page, lineBytes) * lineBytes;
+      break;
+    case TIFF_PATH_RGBA: {
+      const uint64_t unit = page.tiled ? TIFFTileSize64(tiff) : TIFFStripSize64(tiff);
+      const uint64_t planes = page.planar == PLANARCONFIG_SEPARATE ? page.samples : 1;
+      held += uint64_t(TiffRgbaBandRows(page)) * page.width * 4 + unit * planes;
+      if (page.tiled) held += fileSize;  // read into memory for the reader
+      break;
+    }
+  }
+  const uint16_t o = page.orientation;
+  if (o == ORIENTATION_TOPRIGHT || o == ORIENTATION_BOTRIGHT || o >= ORIENTATION_LEFTTOP)
+    held += image;
+  return held;
 }
 
 // The palette or grey ramp of the page as colour values: 2^bits entries for
@@ -244,17 +286,18 @@ bool CRasterTIF::ReadConverted(TIFF* tiff, const TiffPage& page) {
   const uint64_t lineBytes = TIFFScanlineSize64(tiff);
   // The converters read at most one line of samples of the page's width.
   if (lineBytes * 8 < uint64_t(page.width) * page.samples * page.bits) return Fail(kCorrupted);
-  // A band holds one strip or one row of tiles, cut to the page's height.
-  uint32_t bandRows = page.tiled ? page.tileLength : page.rowsPerStrip;
+  // A band holds a piece of a strip, or one row of tiles cut to the page's
+  // height.
+  uint32_t bandRows = page.tiled ? page.tileLength : TiffPieceRows(page, lineBytes);
   if (bandRows > page.height) bandRows = page.height;
   Buffer band = Allocate(uint64_t(bandRows) * lineBytes);
   if (!band) return Fail(kNoMemory);
-  uint64_t tileBytes = 0, tileRowBytes = 0;
+  uint64_t tileRowBytes = 0;
   Buffer tile;
   if (page.tiled) {
-    tileBytes = TIFFTileSize64(tiff);
+    // Only the rows of a tile that the page shows are decoded.
     tileRowBytes = TIFFTileRowSize64(tiff);
-    tile = Allocate(tileBytes);
+    tile = Allocate(uint64_t(bandRows) * tileRowBytes);
     if (!tile || tileRowBytes == 0) return Fail(kNoMemory);
   }
   const uint64_t tableEntries = page.bigPalette ? uint64_t(1) << page.bits : 256;
@@ -272,16 +315,18 @@ bool CRasterTIF::ReadConverted(TIFF* tiff, const TiffPage& page) {
   std::vector<int32_t> shifts(rescale ? page.height : 0, kUnreadRow);
   const CRowConverter converter(page, table.get(), lineBytes);
   const int32_t height = GetHeight();
-  for (uint32_t first = 0; first < page.height; first += bandRows) {
+  bool damaged = false;
+  for (uint32_t first = 0; first < page.height && !damaged; first += bandRows) {
     if (info.escape != 0) return Fail(kCancelled);
-    const uint32_t rows = bandRows < page.height - first ? bandRows : page.height - first;
+    uint32_t rows = bandRows < page.height - first ? bandRows : page.height - first;
     if (page.tiled) {
-      if (!ReadTileBand(tiff, page, first, rows, band.get(), lineBytes, tile.get(), tileBytes,
-                        tileRowBytes))
+      if (!ReadTileBand(tiff, page, first, rows, band.get(), lineBytes, tile.get(), tileRowBytes))
         return Fail(kCorruptedTile);
-    } else if (TIFFReadEncodedStrip(tiff, TIFFComputeStrip(tiff, first, 0), band.get(),
-                                    tmsize_t(rows * lineBytes)) < 0) {
-      break;  // a damaged strip ends the page; the rows read so far stay
+    } else {
+      // A damaged strip ends the page; the rows read before it stay.
+      const uint32_t read = TiffReadStripRows(tiff, first, rows, band.get(), lineBytes);
+      damaged = read < rows;
+      rows = read;
     }
     for (uint32_t r = 0; r < rows; ++r) {
       const int32_t row = height - 1 - int32_t(first + r);
@@ -295,17 +340,19 @@ bool CRasterTIF::ReadConverted(TIFF* tiff, const TiffPage& page) {
   return true;
 }
 
-// Copies the tiles of one band side by side into the band's lines; the last
-// tile of a row is cut at the page's width.
+// Copies the first rows of each tile of one band side by side into the
+// band's lines; the last tile of a row is cut at the page's width.
 bool CRasterTIF::ReadTileBand(TIFF* tiff, const TiffPage& page, uint32_t first, uint32_t rows,
-                              uint8_t* band, uint64_t lineBytes, uint8_t* tile, uint64_t tileBytes,
+                              uint8_t* band, uint64_t lineBytes, uint8_t* tile,
                               uint64_t tileRowBytes) {
   uint64_t offset = 0;
+  const tmsize_t wanted = tmsize_t(rows * tileRowBytes);
   for (uint32_t x = 0; x < page.width; x += page.tileWidth, offset += tileRowBytes) {
-    if (TIFFReadTile(tiff, tile, x, first, 0, 0) < 0) return false;
+    if (TIFFReadEncodedTile(tiff, TIFFComputeTile(tiff, x, first, 0, 0), tile, wanted) < 0)
+      return false;
     if (offset >= lineBytes) break;
     const uint64_t bytes = Min64(tileRowBytes, lineBytes - offset);
-    for (uint32_t r = 0; r < rows && (r + 1) * tileRowBytes <= tileBytes; ++r)
+    for (uint32_t r = 0; r < rows; ++r)
       std::memcpy(band + r * lineBytes + offset, tile + r * tileRowBytes, size_t(bytes));
   }
   return true;

@@ -13,11 +13,6 @@ const char kNoRaster[] = "No space for raster buffer";
 const char kCorrupted[] = "Corrupted TIFF file!";
 const char kCancelled[] = "Cancelled";
 
-// Bands of the RGBA reader hold whole strips or tile rows and about this
-// many bytes, so that no strip is decoded twice and no buffer grows with
-// the page.
-constexpr uint64_t kBandBytes = 4u << 20;
-
 struct FreeDeleter {
   void operator()(void* p) const { std::free(p); }
 };
@@ -73,11 +68,8 @@ bool CRasterTIF::ReadRgba(TIFF* tiff, const TiffPage& page) {
   image->req_orientation = ORIENTATION_TOPLEFT;
   image->orientation = ORIENTATION_TOPLEFT;
   const uint64_t lineBytes = uint64_t(page.width) * 4;
-  const uint64_t unit = page.tiled ? page.tileLength : page.rowsPerStrip;
-  if (lineBytes * unit > uint64_t(RASTER_MAX_MEMORY)) return Fail(kNoRaster);
-  uint64_t bandRows = kBandBytes / (lineBytes * unit) * unit;
-  if (bandRows < unit) bandRows = unit;
-  if (bandRows > page.height) bandRows = page.height;
+  const uint64_t bandRows = TiffRgbaBandRows(page);
+  if (bandRows == 0) return Fail(kNoRaster);
   std::unique_ptr<uint32_t, FreeDeleter> band(
       static_cast<uint32_t*>(std::malloc(size_t(lineBytes * bandRows))));
   if (!band) return Fail(kNoRaster);
@@ -102,22 +94,20 @@ bool CRasterTIF::ReadRgba(TIFF* tiff, const TiffPage& page) {
   return true;
 }
 
-// 8-bit contiguous RGB without extra samples: the strips are the rows.
+// 8-bit contiguous RGB without extra samples: the strips are the rows, read
+// a piece at a time.
 bool CRasterTIF::ReadRgbStrips(TIFF* tiff, const TiffPage& page) {
   const uint64_t lineBytes = TIFFScanlineSize64(tiff);
   if (lineBytes != uint64_t(page.width) * 3) return ReadRgba(tiff, page);
-  const uint64_t bandBytes = lineBytes * page.rowsPerStrip;
-  if (bandBytes > uint64_t(RASTER_MAX_MEMORY)) return Fail(kNoRaster);
-  std::unique_ptr<uint8_t, FreeDeleter> band(static_cast<uint8_t*>(std::malloc(size_t(bandBytes))));
+  const uint32_t pieceRows = TiffPieceRows(page, lineBytes);
+  std::unique_ptr<uint8_t, FreeDeleter> band(
+      static_cast<uint8_t*>(std::malloc(size_t(lineBytes * pieceRows))));
   if (!band) return Fail(kNoRaster);
   const int32_t height = GetHeight();
-  for (uint32_t first = 0; first < page.height; first += page.rowsPerStrip) {
+  for (uint32_t first = 0; first < page.height; first += pieceRows) {
     if (info.escape != 0) return Fail(kCancelled);
-    const uint32_t rows = page.rowsPerStrip < page.height - first ? page.rowsPerStrip
-                                                                 : page.height - first;
-    if (TIFFReadEncodedStrip(tiff, TIFFComputeStrip(tiff, first, 0), band.get(),
-                             tmsize_t(rows * lineBytes)) < 0)
-      return Fail(kCorrupted);
+    const uint32_t rows = pieceRows < page.height - first ? pieceRows : page.height - first;
+    if (TiffReadStripRows(tiff, first, rows, band.get(), lineBytes) < rows) return Fail(kCorrupted);
     for (uint32_t r = 0; r < rows; ++r) {
       const uint8_t* source = band.get() + r * lineBytes;
       BYTE* target = GetBits(height - 1 - int32_t(first + r));

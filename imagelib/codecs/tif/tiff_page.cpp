@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "imagelib/raster.h"
+
 namespace {
 
 bool ReadsAsRgba(uint16_t photometric) {
@@ -64,6 +66,8 @@ bool ReadTiffPage(TIFF* tiff, TiffPage* page) {
   TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &p.planar);
   TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &p.sampleFormat);
   TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &p.compression);
+  if (p.compression == COMPRESSION_CCITTFAX3)
+    TIFFGetField(tiff, TIFFTAG_GROUP3OPTIONS, &p.faxOptions);
   uint16_t* extraKinds = nullptr;
   TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &p.extraSamples, &extraKinds);
   if (p.rowsPerStrip == 0 || p.rowsPerStrip > p.height) p.rowsPerStrip = p.height;
@@ -93,25 +97,89 @@ void ClassifyTiffPage(TiffPage* page) {
     p.depth = 8;
 }
 
-// Bounds from each method's smallest possible code: deflate about 1032:1;
-// LZW a 12-bit code for a string of at most 4096 bytes; PackBits two bytes
-// for 128; JPEG a bit for each 8 x 8 block of up to four samples; the fax
-// codes a row in as little as one bit; run-length and other codecs a byte
-// for each run of up to 4096 bytes. Uncompressed data is what it is.
-uint64_t TiffExpansionLimit(const TiffPage& page, uint64_t scanlineBytes) {
+namespace {
+
+// The one-dimensional fax codes (modified Huffman) give at most 2560 pixels
+// to a 12-bit make-up code, so a row of w pixels takes at least w x 12 / 2560
+// bits, and one bit however short it is.
+uint64_t ModifiedHuffmanRowBits(uint64_t rowPixels) {
+  const uint64_t bits = (rowPixels * 12 + 2559) / 2560;
+  return bits ? bits : 1;
+}
+
+uint64_t CeilDiv(uint64_t a, uint64_t b) { return a / b + (a % b != 0); }
+
+// Products of header fields saturate: no page needs more than every byte.
+uint64_t Times(uint64_t a, uint64_t b) { return b && a > UINT64_MAX / b ? UINT64_MAX : a * b; }
+
+}  // namespace
+
+// Fax rows by their smallest code: Group 4, and Group 3 with two-dimensional
+// rows, one bit a row (a row like the one above it); Group 3 otherwise the
+// one-dimensional code; CCITT run-length the same, each row starting on a
+// byte (on a 16-bit word for its word-aligned form). The other methods by
+// how far one byte can expand: deflate about 1032 times; LZW a 12-bit code
+// for a string of at most 4096 bytes; PackBits two bytes for 128; JPEG a bit
+// for each 8 x 8 block of up to four samples; run-length and other codecs a
+// byte for each run of up to 4096 bytes. Uncompressed data is what it is.
+uint64_t TiffMinimumCodedBytes(const TiffPage& page, uint64_t rows, uint64_t rowPixels) {
+  const uint64_t rowBits = Times(Times(rowPixels, page.samples), page.bits);
+  const uint64_t rowBytes = rowBits / 8 + (rowBits % 8 != 0);
+  uint64_t expansion = 4096;
   switch (page.compression) {
-    case COMPRESSION_NONE: return 1;
+    case COMPRESSION_CCITTFAX4:
+      return CeilDiv(rows, 8);
+    case COMPRESSION_CCITTFAX3:
+      return page.faxOptions & GROUP3OPT_2DENCODING
+                 ? CeilDiv(rows, 8)
+                 : CeilDiv(Times(rows, ModifiedHuffmanRowBits(rowPixels)), 8);
+    case COMPRESSION_CCITTRLE:
+      return Times(rows, CeilDiv(ModifiedHuffmanRowBits(rowPixels), 8));
+    case COMPRESSION_CCITTRLEW:
+      return Times(rows, 2 * CeilDiv(ModifiedHuffmanRowBits(rowPixels), 16));
+    case COMPRESSION_NONE: expansion = 1; break;
     case COMPRESSION_ADOBE_DEFLATE:
     case COMPRESSION_DEFLATE:
-    case COMPRESSION_PIXARLOG: return 1032;
-    case COMPRESSION_LZW: return 4096 * 8 / 12 + 1;
-    case COMPRESSION_PACKBITS: return 64;
+    case COMPRESSION_PIXARLOG: expansion = 1032; break;
+    case COMPRESSION_LZW: expansion = 4096 * 8 / 12 + 1; break;
+    case COMPRESSION_PACKBITS: expansion = 64; break;
     case COMPRESSION_JPEG:
-    case COMPRESSION_OJPEG: return 8 * 64 * 4;
-    case COMPRESSION_CCITTFAX3:
-    case COMPRESSION_CCITTFAX4:
-    case COMPRESSION_CCITTRLE:
-    case COMPRESSION_CCITTRLEW: return 8 * (scanlineBytes ? scanlineBytes : 1);
-    default: return 4096;
+    case COMPRESSION_OJPEG: expansion = 8 * 64 * 4; break;
+    default: break;
   }
+  return CeilDiv(Times(rows, rowBytes), expansion);
+}
+
+uint64_t TiffPageDataBytes(TIFF* tiff, uint64_t fileSize) {
+  const uint32_t striles = TIFFIsTiled(tiff) ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
+  uint64_t total = 0;
+  for (uint32_t i = 0; i < striles && total < fileSize; ++i) {
+    const uint64_t count = TIFFGetStrileByteCount(tiff, i);
+    total += count < fileSize ? count : fileSize;
+  }
+  return total < fileSize ? total : fileSize;
+}
+
+uint32_t TiffPieceRows(const TiffPage& page, uint64_t lineBytes) {
+  constexpr uint64_t kPieceBytes = 1u << 20;
+  const uint64_t rows = lineBytes ? kPieceBytes / lineBytes : page.height;
+  if (rows < 1) return 1;
+  return rows < page.height ? uint32_t(rows) : page.height;
+}
+
+uint32_t TiffReadStripRows(TIFF* tiff, uint32_t first, uint32_t rows, uint8_t* band,
+                           uint64_t lineBytes) {
+  for (uint32_t r = 0; r < rows; ++r)
+    if (TIFFReadScanline(tiff, band + r * lineBytes, first + r, 0) < 0) return r;
+  return rows;
+}
+
+uint32_t TiffRgbaBandRows(const TiffPage& page) {
+  constexpr uint64_t kBandBytes = 4u << 20;
+  const uint64_t lineBytes = uint64_t(page.width) * 4;
+  const uint64_t unit = page.tiled ? page.tileLength : page.rowsPerStrip;
+  if (lineBytes * unit > uint64_t(RASTER_MAX_MEMORY)) return 0;
+  uint64_t rows = kBandBytes / (lineBytes * unit) * unit;
+  if (rows < unit) rows = unit;
+  return rows < page.height ? uint32_t(rows) : page.height;
 }

@@ -22,6 +22,7 @@ struct TiffPage {
   uint16_t extraSamples = 0;
   uint16_t compression = COMPRESSION_NONE;
   uint32_t rowsPerStrip = 0;  // at most the height
+  uint32_t faxOptions = 0;    // Group 3 options: bit 0 allows two-dimensional rows
   bool tiled = false;
   uint32_t tileWidth = 0;
   uint32_t tileLength = 0;
@@ -38,5 +39,27 @@ bool ReadTiffPage(TIFF* tiff, TiffPage* page);
 // Chooses the path and the image depth from the fields.
 void ClassifyTiffPage(TiffPage* page);
 
-// The most bytes a byte of the page's compressed data can decode to.
-uint64_t TiffExpansionLimit(const TiffPage& page, uint64_t scanlineBytes);
+// The fewest bytes of the page's compressed data that can code rows rows of
+// rowPixels pixels of the page's samples.
+uint64_t TiffMinimumCodedBytes(const TiffPage& page, uint64_t rows, uint64_t rowPixels);
+
+// The bytes of the page's own strips or tiles as the page states them, at
+// most fileSize in all: what the page's picture is made from, whatever other
+// pages the file holds. (A strip placed past the end of a damaged file still
+// counts, so that the rows before it open.)
+uint64_t TiffPageDataBytes(TIFF* tiff, uint64_t fileSize);
+
+// Rows of a strip read at once: about a megabyte of decoded rows, so that a
+// page in one strip does not take its size twice.
+uint32_t TiffPieceRows(const TiffPage& page, uint64_t lineBytes);
+
+// Reads up to rows rows from the page's strips, from row first on, one line
+// of lineBytes bytes after the other into band; returns how many were read
+// before one could not be.
+uint32_t TiffReadStripRows(TIFF* tiff, uint32_t first, uint32_t rows, uint8_t* band,
+                           uint64_t lineBytes);
+
+// Rows libtiff's RGBA reader fills at once: whole strips or tile rows of
+// about four megabytes, so that no strip is decoded twice. 0 when one strip
+// or tile row alone would pass the image library's memory limit.
+uint32_t TiffRgbaBandRows(const TiffPage& page);

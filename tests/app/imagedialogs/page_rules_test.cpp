@@ -44,10 +44,44 @@ TEST(PageRules, ResizeUnitsAndAspect) {
   ASSERT_TRUE(ConvertResizeValue(&inches, kUnitPixel, kUnitLength, 0, ResizeFrame{800, 600, 96, true}));
   EXPECT_NEAR(inches, 8.3333, 1e-3);
 
-  // With the aspect kept in percent both sides are the same number.
-  EXPECT_EQ(HeightForWidth(50, 800.0 / 600.0, kUnitPercent), 50);
-  EXPECT_NEAR(HeightForWidth(400, 800.0 / 600.0, kUnitPixel), 300, 1e-9);
-  EXPECT_NEAR(WidthForHeight(300, 800.0 / 600.0, kUnitPixel), 400, 1e-9);
+  // With the image's own aspect kept in percent both sides are the same number.
+  EXPECT_NEAR(HeightForWidth(50, 800.0 / 600.0, kUnitPercent, cm), 50, 1e-4);
+  EXPECT_NEAR(HeightForWidth(400, 800.0 / 600.0, kUnitPixel, cm), 300, 1e-9);
+  EXPECT_NEAR(WidthForHeight(300, 800.0 / 600.0, kUnitPixel, cm), 400, 1e-9);
+
+  // The box ticked over the sides shown in one unit, then the unit changed
+  // and one side typed: the pixels keep the proportions they had when the
+  // box was ticked (worked out by hand for each row).
+  struct AspectRow {
+    ResizeFrame frame;
+    int32_t tickUnit;
+    float width, height;  // shown when the box is ticked
+    int32_t typeUnit;
+    bool typeWidth;
+    double typed;
+    double pixelWidth, pixelHeight;
+  };
+  const AspectRow rows[] = {
+      // 50 % x 100 % of 1280 x 1024 is 640 x 1024; 4 inches at 96 dpi are 384 pixels.
+      {{1280, 1024, 96, true}, kUnitPercent, 50, 100, kUnitLength, true, 4, 384, 614.4},
+      // 640 x 1024 pixels, then 25 % of the width.
+      {{1280, 1024, 96, true}, kUnitPixel, 640, 1024, kUnitPercent, true, 25, 320, 512},
+      // 10 x 5 cm is 2 : 1; then 50 % of the 600 pixels high.
+      {{800, 600, 96, false}, kUnitLength, 10, 5, kUnitPercent, false, 50, 600, 300},
+  };
+  for (const AspectRow& r : rows) {
+    const float aspect = AspectOfSides(r.width, r.height, r.tickUnit, r.frame);
+    float w = r.width, h = r.height;
+    ConvertResizeSize(&w, &h, r.tickUnit, r.typeUnit, r.frame);
+    double sides[2] = {w, h};
+    sides[r.typeWidth ? 0 : 1] = r.typed;
+    sides[r.typeWidth ? 1 : 0] = r.typeWidth ? HeightForWidth(r.typed, aspect, r.typeUnit, r.frame)
+                                             : WidthForHeight(r.typed, aspect, r.typeUnit, r.frame);
+    for (int side = 0; side < 2; ++side)
+      ASSERT_TRUE(ConvertResizeValue(&sides[side], r.typeUnit, kUnitPixel, side, r.frame));
+    EXPECT_NEAR(sides[0], r.pixelWidth, 1e-3) << r.tickUnit << " -> " << r.typeUnit;
+    EXPECT_NEAR(sides[1], r.pixelHeight, 1e-3) << r.tickUnit << " -> " << r.typeUnit;
+  }
 
   // No image or no resolution: nothing is divided, the values stay.
   const ResizeFrame noImage = {0, 0, 96, false}, noDpi = {800, 600, 0, false};

@@ -231,12 +231,12 @@ TEST_F(Operations, OpenAndSaveUseRealFilesAndKeepNamesOnFailure) {
   EXPECT_EQ(LoadImageFile(Local("missing.png").c_str()), OperationCode(OpOpen, 3));
   EXPECT_EQ(LoadImageFile(std::string(300, 'a').c_str()), OperationCode(OpOpen, 4));
 
-  // A refused save keeps the file's bytes and the state's name.
+  // A refused save keeps the file's bytes and the state's name, and says why.
   const std::string locked = Local("locked.bmp");
   const std::vector<uint8_t> old = {'B', 'M', 1, 2, 3};
   ASSERT_TRUE(WriteWholeFile(LocalPathToHost(locked), old.data(), old.size()));
   SetFileAttributesA(locked.c_str(), FILE_ATTRIBUTE_READONLY);
-  EXPECT_EQ(SaveImageFile(&profile, locked.c_str()), OperationCode(OpSave, ErrFunctionFailed));
+  EXPECT_EQ(SaveImageFile(&profile, locked.c_str()), OperationCode(OpSave, ErrReadOnlyFile));
   SetFileAttributesA(locked.c_str(), FILE_ATTRIBUTE_NORMAL);
   EXPECT_EQ(ReadWholeFile(LocalPathToHost(locked)), old);
   EXPECT_STREQ(Current()->szName, png.c_str());

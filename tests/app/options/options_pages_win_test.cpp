@@ -223,10 +223,20 @@ class OptionsPages : public ::testing::Test {
 // ---- Load then store changes nothing -----------------------------------
 
 TEST_F(OptionsPages, WalkingEverySetChangesNoByteInEitherUnit) {
-  const char* const profiles[] = {"profile_template", "profile_low", "profile_high",
-                                  "profile_special_gone", "profile_special_empty"};
+  const char* const profiles[] = {"profile_template",      "profile_low",
+                                  "profile_high",          "profile_special_gone",
+                                  "profile_special_empty", "profile_special_unset",
+                                  "profile_ff"};
   for (const char* name : profiles) {
-    const ProfileRecord original = ReadRecord<ProfileRecord>(name);
+    // Besides the oracle's records, one of 0xFF bytes as an imported file
+    // may hold them, after the sanitizer that every load runs.
+    ProfileRecord original;
+    if (strcmp(name, "profile_ff") == 0) {
+      memset(&original, 0xFF, sizeof original);
+      SanitizeProfile(&original);
+    } else {
+      original = ReadRecord<ProfileRecord>(name);
+    }
     const std::string optionsName = strstr(name, "low")    ? "options_low"
                                     : strstr(name, "high") ? "options_high"
                                                            : "options_default";

@@ -5,6 +5,7 @@
 // reads them with PIL.
 #include <windows.h>
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 namespace {
 
 constexpr uint16_t kPrintButton = 3480;
+constexpr int kOptionsTree = 1260, kOptionsHeadline = 1236, kEjectButton = 1017;
 
 std::string InputImage(const char* name) { return TestOutputPath("inputs\\" + std::string(name)); }
 
@@ -55,6 +57,12 @@ std::vector<uint32_t> ButtonPixels(HWND main, int id) {
   for (const AppItem& item : AppItemsOf(main))
     if (item.id == id) return ScreenPixels(item.rect);
   return {};
+}
+
+BOOL CALLBACK FindShownEject(HWND window, LPARAM found) {
+  if (GetDlgCtrlID(window) != kEjectButton || !IsWindowVisible(window)) return TRUE;
+  *reinterpret_cast<HWND*>(found) = window;
+  return FALSE;
 }
 
 bool Painted(const std::vector<uint32_t>& pixels) {
@@ -216,18 +224,71 @@ TEST_F(PrintingE2E, DraggedSelectionPrintsThroughTheSystemProfile) {
   }
 }
 
+// Each failure names its cause, and the next print works. A page collected
+// for a printer whose port cannot be written is lost when an image for a
+// working printer comes: the loss is told as it happens, and that image
+// prints. A failing page ejected from Print's own options is told there.
 TEST_F(PrintingE2E, ErrorsNameTheirCauseAndTheNextPrintWorks) {
+  const std::string refused = "The image could not be printed!\nUnable to access the printer.";
+  ProfileRecord collect = PrintProfile("Bad Collect", "quadrants.png", "BW-Bad");
+  collect.iDPPosMode = 1;
+  collect.iDPPrtPos[1] = 1 | 16 | 256;
+  ChainTick(&collect);
   Store({PrintProfile("Unknown", "quadrants.png", "No Such Printer"),
-         PrintProfile("Bad", "quadrants.png", "BW-Bad"),
-         PrintProfile("Good", "quadrants.png", "BW-PS")});
+         PrintProfile("Bad", "quadrants.png", "BW-Bad"), collect,
+         PrintProfile("Good", "quadrants.png", "BW-PS"), Tick()});
+  // Print's options offer Eject Page while they show Collect mode.
+  ProfileRecord settings = gProfileTemplate;
+  settings.iDPPosMode = 1;
+  ASSERT_TRUE(SerializeProfile(1, kSysProfileSection, -1, &settings));
   Start();
   program_.Execute("Unknown", [&] { return program_.HasBox(); });
   EXPECT_EQ("The image could not be printed!\nNo printer selected.", program_.TakeBox());
   EXPECT_FALSE(FileExists(Port()));
   program_.Execute("Bad", [&] { return program_.HasBox(); });
-  EXPECT_EQ("The image could not be printed!\nUnable to access the printer.", program_.TakeBox());
-  program_.Execute("Good", [&] { return FileExists(Port()); });
+  EXPECT_EQ(refused, program_.TakeBox());
+
+  // The page waits for two more images, without a word.
+  program_.Execute("Bad Collect", [&] { return Ticks() == 1; });
+  program_.Execute("Good", [&] { return program_.HasBox(); });
+  EXPECT_EQ(refused, program_.TakeBox()) << "the collected page's loss";
   TakeJob("good.ps");
+  EXPECT_FALSE(program_.HasBox());
+
+  program_.Execute("Bad Collect", [&] { return Ticks() == 2; });
+  const DWORD process = program_.Process().dwProcessId;
+  RECT print = {};
+  for (const AppItem& item : AppItemsOf(program_.Main()))
+    if (item.id == kPrintButton) print = item.rect;
+  ASSERT_TRUE(WaitProgramIdle(program_.Main()));
+  // A right click on Print opens its options first.
+  ASSERT_TRUE(RunXdotoolFocused(program_.Main(), "mousemove " + CentreText(print) + " click 3"));
+  HWND dialog = WaitForAppWindow("#32770", process, 10000, "Print Options");
+  ASSERT_NE(nullptr, dialog) << "no print options";
+  HWND tree = GetDlgItem(dialog, kOptionsTree);
+  RECT rows;
+  GetWindowRect(tree, &rows);
+  const int rowHeight = int(SendMessageA(tree, TVM_GETITEMHEIGHT, 0, 0));
+  ASSERT_TRUE(RunXdotoolFocused(dialog, "mousemove " + std::to_string(rows.left + 40) + " " +
+                                            std::to_string(rows.top + 2 + rowHeight / 2) +
+                                            " click 1 key Down"));
+  char headline[64] = {};
+  ASSERT_TRUE(WaitFor([&] {
+    GetDlgItemTextA(dialog, kOptionsHeadline, headline, sizeof headline);
+    return std::string(headline) == "Print options";
+  }, 5000)) << headline;
+  // The button on the page shown, a child of the dialog's child.
+  HWND eject = nullptr;
+  EnumChildWindows(dialog, FindShownEject, LPARAM(&eject));
+  ASSERT_TRUE(eject && IsWindowEnabled(eject)) << "Eject Page is not offered";
+  ASSERT_TRUE(ClickCentre(eject));
+  HWND box = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (box = FindAppBox(process)) != nullptr; }, 10000));
+  EXPECT_EQ(refused, BoxText(box)) << "the ejected page's loss";
+  PressOk(box);
+  ASSERT_TRUE(WaitFor([&] { return FindAppBox(process) == nullptr; }, 5000));
+  ASSERT_TRUE(ClickCentre(GetDlgItem(dialog, IDCANCEL)));
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000));
   EXPECT_FALSE(program_.HasBox());
 }
 

@@ -1,7 +1,8 @@
 // The Profile Organizer through Brightwarden.exe, as a user meets it: a
 // drag, a slow-click rename, Copy, Delete and Export through the real file
 // dialog, then OK; imports of files that are no profile, one of hostile
-// bytes, Cancel, and OK while a profile file is held open. Input is real
+// bytes, Cancel, and OK while a profile file is held open (Cancel after it
+// leaves every file as it was). Input is real
 // (xdotool on the display); the tree is read across the process with its
 // own messages. profile_organizer_oracle.py then reads the sections with
 // unzip -P and the exported file with Python's struct.
@@ -29,7 +30,8 @@ namespace {
 
 constexpr RECT kHolder = {1600, 700, 1720, 820};
 constexpr RECT kNoPattern = {1900, 1060, 1901, 1061};
-constexpr int kProfileMenu = 4030, kOrganize = 3590;
+constexpr int kProfileMenu = 4030, kProfileButton = 3560, kNewProfile = 3580, kOrganize = 3590;
+constexpr int kNext = 1025, kHeadline = 1236;
 constexpr int kTree = 1261, kCopy = 1010, kDelete = 1011, kImport = 1021, kExport = 1018;
 const char kDeleteText[] = "Are you sure you want to delete the selected profile(s)?";
 const char kNotSavedText[] =
@@ -113,6 +115,20 @@ void WriteBytes(const std::string& path, size_t size, uint8_t value) {
   ASSERT_TRUE(WriteWholeFile(path, bytes.data(), bytes.size())) << path;
 }
 
+// A popup's entries of the profiles (their ids are their indexes).
+std::vector<AppItem> Profiles(const std::vector<AppItem>& entries) {
+  std::vector<AppItem> profiles;
+  for (const AppItem& entry : entries)
+    if (entry.id < 2048) profiles.push_back(entry);
+  return profiles;
+}
+
+std::vector<int> ProfileIds(const std::vector<AppItem>& entries) {
+  std::vector<int> ids;
+  for (const AppItem& entry : Profiles(entries)) ids.push_back(entry.id);
+  return ids;
+}
+
 class OrganizerE2E : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -151,19 +167,29 @@ class OrganizerE2E : public ::testing::Test {
 
   void Click(HWND window) { ASSERT_TRUE(ClickCentre(window)); }
 
-  // The Profile popup's entries (the profiles' ids), opened from the menu bar.
-  std::vector<AppItem> OpenProfileMenu() {
-    RECT bar = {};
-    for (const AppItem& item : AppItemsOf(main_))
-      if (item.id == kProfileMenu) bar = item.rect;
-    EXPECT_LT(bar.left, bar.right) << "no Profile entry on the menu bar";
+  // The Profile popup's entries (the profiles' ids), opened from the menu
+  // bar, or from the toolbar's profile button by its arrow part.
+  std::vector<AppItem> OpenProfileMenu(int from = kProfileMenu) {
+    RECT item = {};
+    for (const AppItem& shown : AppItemsOf(main_))
+      if (shown.id == from) item = shown.rect;
+    EXPECT_LT(item.left, item.right) << "no item " << from;
+    const std::string at = from == kProfileMenu
+                               ? CentreText(item)
+                               : std::to_string(item.right - 3) + " " +
+                                     std::to_string((item.top + item.bottom) / 2);
     HWND popup = nullptr;
     for (int attempt = 0; attempt < 2 && !popup; ++attempt) {
-      EXPECT_TRUE(Xdotool("mousemove " + CentreText(bar) + " click 1"));
+      EXPECT_TRUE(Xdotool("mousemove " + at + " click 1"));
       WaitFor([&] { return (popup = FindAppPopup(app_.dwProcessId)) != nullptr; }, 2000);
     }
-    EXPECT_NE(nullptr, popup) << "the Profile popup did not open";
+    EXPECT_NE(nullptr, popup) << "the popup of " << from << " did not open";
     return popup ? AppItemsOf(popup) : std::vector<AppItem>();
+  }
+
+  void CloseMenu() {
+    ASSERT_TRUE(PressKeys(main_, "Escape"));
+    ASSERT_TRUE(WaitFor([&] { return FindAppPopup(app_.dwProcessId) == nullptr; }, 5000));
   }
 
   // The organiser from the real menu, with the X focus.
@@ -189,6 +215,19 @@ class OrganizerE2E : public ::testing::Test {
     HTREEITEM item = tree.Find(text);
     ASSERT_NE(nullptr, item) << text;
     ASSERT_TRUE(Xdotool("mousemove " + CentreText(tree.Label(item)) + " click 1"));
+  }
+
+  // A label renamed by a second, slow click on it, as a user does.
+  void Rename(HWND dialog, const CRemoteTree& tree, const std::string& from,
+              const std::string& to) {
+    ClickLabel(tree, from);
+    Sleep(GetDoubleClickTime() + 300);  // the second click must not make a double click
+    ClickLabel(tree, from);
+    HWND tv = GetDlgItem(dialog, kTree);
+    ASSERT_TRUE(WaitFor([&] { return SendMessageA(tv, TVM_GETEDITCONTROL, 0, 0) != 0; }, 5000))
+        << "no label edit";
+    ASSERT_TRUE(Xdotool("key ctrl+a" + KeysFor(to) + " Return"));  // the clicks gave the focus
+    EXPECT_TRUE(WaitFor([&] { return tree.Find(to) != nullptr; }, 5000));
   }
 
   std::string AnswerBox(int button) {
@@ -270,13 +309,7 @@ TEST_F(OrganizerE2E, DragRenameCopyDeleteAndExportThenTheMenuFollows) {
   EXPECT_EQ(nullptr, FindWindowExA(tv, nullptr, "ORVDragImageClass", nullptr));
 
   // D renamed by a second, slow click on its label.
-  ClickLabel(tree, "D");
-  Sleep(GetDoubleClickTime() + 300);  // the second click must not make a double click
-  ClickLabel(tree, "D");
-  ASSERT_TRUE(WaitFor([&] { return SendMessageA(tv, TVM_GETEDITCONTROL, 0, 0) != 0; }, 5000))
-      << "no label edit";
-  ASSERT_TRUE(Xdotool("key ctrl+a" + KeysFor("Delta") + " Return"));  // the clicks gave the focus
-  EXPECT_TRUE(WaitFor([&] { return tree.Find("Delta") != nullptr; }, 5000));
+  ASSERT_NO_FATAL_FAILURE(Rename(dialog, tree, "D", "Delta"));
   EXPECT_TRUE(IsWindow(dialog)) << "Return ended the edit, not the dialog";
 
   ClickLabel(tree, "A");
@@ -312,12 +345,8 @@ TEST_F(OrganizerE2E, DragRenameCopyDeleteAndExportThenTheMenuFollows) {
   // After a restart the menu lists them in that order with Delta checked.
   Stop();
   Start();
-  std::vector<AppItem> profiles;
-  for (const AppItem& item : OpenProfileMenu())
-    if (item.id < 2048) profiles.push_back(item);
-  std::vector<int> ids;
-  for (const AppItem& item : profiles) ids.push_back(item.id);
-  EXPECT_EQ((std::vector<int>{0, 1, 2, 3}), ids);
+  const std::vector<AppItem> profiles = Profiles(OpenProfileMenu());
+  EXPECT_EQ((std::vector<int>{0, 1, 2, 3}), ProfileIds(profiles));
   ASSERT_TRUE(Xdotool("mousemove " + CentreText(kHolder)));
   EXPECT_TRUE(WaitFor([&] { return CheckedEntries(profiles) == std::vector<int>{2}; }, 5000))
       << "Delta carries the check mark";
@@ -349,6 +378,41 @@ TEST_F(OrganizerE2E, ImportsTakeWholeRecordsCancelKeepsAllAndAHeldFileKeepsTheDi
   Click(GetDlgItem(dialog, IDCANCEL));
   ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000));
   EXPECT_EQ(before, ProfileFiles()) << "Cancel wrote profiles";
+
+  // B deleted, so that C moves up into B's file, which is replaced before
+  // D's held file refuses; OK fails and Cancel follows. Every file keeps its
+  // bytes and the menu still shows A (over B and C) and D, D checked.
+  dialog = OpenOrganizer();
+  ASSERT_NE(nullptr, dialog);
+  CRemoteTree ahead(GetDlgItem(dialog, kTree), app_.dwProcessId);
+  FocusOrganizer();
+  ClickLabel(ahead, "B");
+  Click(GetDlgItem(dialog, kDelete));
+  EXPECT_EQ(kDeleteText, AnswerBox(IDYES));
+  ASSERT_TRUE(WaitFor([&] { return ahead.Outline() == std::vector<std::string>{"A", "  C", "D"}; },
+                      5000));
+  HANDLE heldD = CreateFileA((data_ + "\\Profile2.kzc").c_str(), GENERIC_READ,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, heldD);
+  FocusOrganizer();
+  Click(GetDlgItem(dialog, IDOK));
+  EXPECT_EQ(kNotSavedText, AnswerBox(IDOK));
+  FocusOrganizer();
+  Click(GetDlgItem(dialog, IDCANCEL));
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 5000));
+  CloseHandle(heldD);
+  EXPECT_EQ(before, ProfileFiles()) << "a failed store and Cancel changed profile files";
+  std::vector<AppItem> menu;
+  std::vector<int> ids;
+  for (const AppItem& item : OpenProfileMenu())
+    if (item.id < 2048) menu.push_back(item), ids.push_back(item.id);
+  EXPECT_EQ((std::vector<int>{0, 3}), ids);
+  ASSERT_TRUE(Xdotool("mousemove " + CentreText(kHolder)));
+  EXPECT_TRUE(WaitFor([&] { return CheckedEntries(menu) == std::vector<int>{3}; }, 5000))
+      << "D lost the check mark";
+  ASSERT_TRUE(PressKeys(main_, "Escape"));
+  ASSERT_TRUE(WaitFor([&] { return FindAppPopup(app_.dwProcessId) == nullptr; }, 5000));
 
   // Again: the import stays, the current D and C go (three profiles for four
   // files). With the second profile's file held open OK fails, says so and
@@ -390,6 +454,67 @@ TEST_F(OrganizerE2E, ImportsTakeWholeRecordsCancelKeepsAllAndAHeldFileKeepsTheDi
   Note("hostile.txt", data_ + "\\Profile2.kzc");
   Note("absent.txt", data_ + "\\Profile3.kzc");
   Note("current.txt", data_ + "\\CurrentProfile.kzc", "0");
+}
+
+// Both profile menus follow the list within the session. Each has shown its
+// list before New Profile makes a profile; the menu bar's then lists it,
+// checked; renamed in the organiser to a longer name, it is listed by both,
+// whose entries (all as wide as the widest label) grow to that name.
+TEST_F(OrganizerE2E, BothProfileMenusFollowANewProfileAndItsRenameAtOnce) {
+  CBlockPatternWindows holder(kNoPattern, kHolder);
+  Start();
+  const std::vector<int> stored = {0, 3};  // A (with B and C below it) and D
+  EXPECT_EQ(stored, ProfileIds(OpenProfileMenu(kProfileButton)));
+  CloseMenu();
+  std::vector<AppItem> entries = OpenProfileMenu();
+  EXPECT_EQ(stored, ProfileIds(entries));
+  const LONG oldWidth = entries.empty() ? 0 : entries[0].rect.right - entries[0].rect.left;
+  for (const AppItem& entry : entries) {
+    if (entry.id == kNewProfile) {
+      ASSERT_TRUE(Xdotool("mousemove " + CentreText(entry.rect) + " click 1"));
+    }
+  }
+
+  // The wizard's pages as they come, the last one's button says OK.
+  HWND wizard = WaitForAppWindow("#32770", app_.dwProcessId, 10000, "Profile Options");
+  ASSERT_NE(nullptr, wizard) << "no wizard";
+  auto headline = [&] {
+    char text[128] = {};
+    GetWindowTextA(GetDlgItem(wizard, kHeadline), text, sizeof text);
+    return std::string(text);
+  };
+  for (int page = 0; page < 12 && IsWindow(wizard); ++page) {
+    const std::string was = headline();
+    Click(GetDlgItem(wizard, kNext));
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(wizard) || headline() != was; }, 5000))
+        << "Next stayed at " << was;
+  }
+  ASSERT_FALSE(IsWindow(wizard)) << "the wizard did not end";
+
+  entries = OpenProfileMenu();
+  EXPECT_EQ((std::vector<int>{0, 3, 4}), ProfileIds(entries));
+  ASSERT_TRUE(Xdotool("mousemove " + CentreText(kHolder)));
+  EXPECT_TRUE(
+      WaitFor([&] { return CheckedEntries(Profiles(entries)) == std::vector<int>{4}; }, 5000))
+      << "the new profile carries the check mark";
+  CloseMenu();
+
+  // Renamed from the wizard's name.
+  HWND dialog = OpenOrganizer();
+  ASSERT_NE(nullptr, dialog);
+  ASSERT_NO_FATAL_FAILURE(Rename(dialog, CRemoteTree(GetDlgItem(dialog, kTree), app_.dwProcessId),
+                                 "New Profile", "New Profile Renamed Much Longer"));
+  Click(GetDlgItem(dialog, IDOK));
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }, 10000)) << "OK did not close";
+
+  for (int from : {kProfileMenu, kProfileButton}) {
+    entries = OpenProfileMenu(from);
+    EXPECT_EQ((std::vector<int>{0, 3, 4}), ProfileIds(entries)) << from;
+    ASSERT_FALSE(entries.empty());
+    EXPECT_GT(entries[0].rect.right - entries[0].rect.left, oldWidth + 40)
+        << from << " kept the old name";
+    CloseMenu();
+  }
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ PROFILE_RANGES = {
     "iICMode": {0, 1, 2, 3, 4, 255}, "iICDither": FLAG, "iICInvert": FLAG, "iICAutoInv": FLAG,
     "iICWinPal": FLAG, "iICReplCol": FLAG, "iICNumRCol": (0, 16),
     "iIGAutoSel": FLAG, "iIGFlipH": FLAG, "iIGFlipV": FLAG, "iIGRotate": {0, 1, 2, 3, 16, 17, 18, 19},
-    "iIGResize": FLAG, "iIBBrightness": (-100, 100), "iIBContrast": (-100, 100),
+    "iIGResize": FLAG, "iIGAntiAlias": FLAG, "iIBBrightness": (-100, 100), "iIBContrast": (-100, 100),
     # The new size in the unit the resize page shows, as a float holds 0.0001.
     "fIGNewW": ("float", as_float(0.0001), 9999.0, set()),
     "fIGNewH": ("float", as_float(0.0001), 9999.0, set()),
@@ -48,7 +48,9 @@ PROFILE_RANGES = {
     # The kept aspect is a width over a height (0: none); a free angle turns
     # at most a whole turn either way.
     "fIGAspect": ("float", 0.0, as_float(3.4e38), set()), "fIGAngle": ("float", -360.0, 360.0, set()),
-    "iJPGMode": {0, 1, 2}, "iJPGQuality": (1, 100), "iPNGCompression": {0, 1, 2, 3},
+    "iGIFLzw": FLAG, "iGIFReduce24": FLAG, "iGIFDither": FLAG, "iGIFWinPal": FLAG,
+    "iJPGMode": {0, 1, 2}, "iJPGQuality": (1, 100), "iPNGInterlace": FLAG,
+    "iPNGCompression": {0, 1, 2, 3}, "iTIFComp": FLAG,
     "iDARemPath": FLAG, "iDSType": {0, 1, 2, 3, 4, 5},
     "iDPOrientation": {0, 1, 2}, "iDPCopies": (1, 100), "fDPMargin": ("float", -254.0, 254.0, set()),
     "iDPZoomMode": {0, 1, 2, 3}, "iDPZoom": (1, 10000),
@@ -258,8 +260,9 @@ def extreme_record(layout, size, ranges, high):
 # Choices a page cannot show, kept and shown as an extra entry: a source and
 # a printer that are not installed (or empty, the defaults), a free rotation
 # angle, a chained profile that no longer exists, a target no longer listed,
-# a scan frame not set yet; and a kept aspect that is not the current
-# image's (there is none), which only a change of the sizes may replace.
+# a scan frame not set yet; a kept aspect that is not the current image's
+# (there is none), which only a change of the sizes may replace; and scan
+# parameters on with no scan size yet, where the page shows the usual paper.
 SPECIAL_PROFILES = {
     "gone": {"szSTSource": "Gone Scanner", "szDPPrinter": "Gone Printer", "iIGRotate": 0x13,
              "fIGAngle": 33.5, "szDXProfile": "Gone Profile", "szDSTarget": "Gone Target",
@@ -269,6 +272,7 @@ SPECIAL_PROFILES = {
               "szDSFname": "", "szDXProfile": "", "iSTOUsePar": 1, "fSTOWidth": 21.0,
               "fSTOHeight": 29.7, "iDPZoomMode": 2, "fDPZoomWidth": 12.5, "iDPPosMode": 1,
               "iDPPrtPos": [0x10, 0x111]},
+    "unset": {"iSTOUsePar": 1},
 }
 
 

@@ -194,37 +194,62 @@ class ScanningE2E : public ::testing::Test {
 // Every page runs through the profile's steps in turn and is saved under the
 // next number; the source gets the profile's parameters and frame. The run
 // starts with the program, while the start-up's source list is still being
-// made (the source answers slowly).
+// made (the source answers slowly). The pages are colour, of an odd width:
+// their rows are padded and their bytes blue first. A folder that cannot be
+// written does not stop the scan: its save error is told once, when the
+// source has closed.
 TEST_F(ScanningE2E, ScanToFolderRunsEachPageThroughTheStepsIntoNumberedFiles) {
-  ConfigureDouble("size 60 40\npages 3\nidentitydelay 1000\n");
-  const std::string pages = root_ + "\\pages";
-  ProfileRecord p = ScanProfile("ScanToFolder", "Fake Scanner B");
-  p.ulSteps |= MakeStepMask(kStepGeometry, -1);
-  p.iIGFlipH = 1;
-  p.iSTOUsePar = 1;
-  p.iSTODpi = 300;
-  p.iSTOColor = 1;
-  p.fSTOWidth = 21.0f;
-  p.fSTOHeight = 29.7f;
-  SaveTo(&p, pages, "page_%N3");
-  MakeFolders(pages);
-  ASSERT_GE(AppendProfile(&p), 0);
+  const struct {
+    const char* profile;
+    const char* folder;
+    bool writable;
+  } rows[] = {{"ScanToFolder", "pages", true}, {"ScanToLocked", "locked", false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.profile);
+    ConfigureDouble("size 61 37\npages 3\nidentitydelay 1000\n");
+    const std::string folder = root_ + "\\" + row.folder;
+    ProfileRecord p = ScanProfile(row.profile, "Fake Scanner B");
+    p.ulSteps |= MakeStepMask(kStepGeometry, -1);
+    p.iIGFlipH = 1;
+    p.iSTOUsePar = 1;
+    p.iSTODpi = 300;
+    p.iSTOColor = 2;
+    p.fSTOWidth = 21.0f;
+    p.fSTOHeight = 29.7f;
+    SaveTo(&p, folder, "page_%N3");
+    // A file where the folder should be: nothing can be written there.
+    if (row.writable) MakeFolders(folder);
+    else WriteFileText(folder, "");
+    ASSERT_GE(AppendProfile(&p), 0);
 
-  Start("-EXECUTE ScanToFolder");
-  ASSERT_TRUE(SourceClosed());
-  EXPECT_EQ(3u, ListFiles(pages).size());
-  // The parameters as the profile gives them, then again after the count
-  // and the native transfer, in a fixed order, then the frame.
-  EXPECT_EQ((std::vector<std::string>{
-                "MSG_SET CAP 0x0102 TWON 5 TWTY 4 0",   "MSG_SET CAP 0x1118 TWON 5 TWTY 7 300",
-                "MSG_SET CAP 0x1119 TWON 5 TWTY 7 300", "MSG_SET CAP 0x0101 TWON 5 TWTY 4 1",
-                "MSG_SET CAP 0x0001 TWON 5 TWTY 1 -1",  "MSG_SET CAP 0x0103 TWON 5 TWTY 4 0",
-                "MSG_SET CAP 0x0101 TWON 5 TWTY 4 1",   "MSG_SET CAP 0x0102 TWON 5 TWTY 4 0",
-                "MSG_SET CAP 0x1118 TWON 5 TWTY 7 300", "MSG_SET CAP 0x1119 TWON 5 TWTY 7 300",
-                "MSG_SET DAT_IMAGELAYOUT 0:0 0:0 8:17498 11:45351"}),
-            DoubleLogLines("MSG_SET"));
-  EXPECT_EQ(std::vector<std::string>{"MSG_ENABLEDS ShowUI 0"}, DoubleLogLines("MSG_ENABLEDS"));
-  Close();
+    Start("-EXECUTE " + std::string(row.profile));
+    if (!row.writable) {
+      HWND box = nullptr;
+      ASSERT_TRUE(WaitFor([&] { return (box = FindAppBox(app_.dwProcessId)) != nullptr; }, 30000));
+      EXPECT_EQ(3u, DoubleLogLines("DAT_IMAGENATIVEXFER").size()) << "told before the scan ended";
+      EXPECT_FALSE(DoubleLogLines("MSG_CLOSEDS").empty()) << "told before the scan ended";
+      EXPECT_EQ("The image could not be saved!\nThe function failed.", BoxText(box));
+      PressOk(box);
+      ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }, 5000));
+      // No page was delivered: the only box left is the question at the close.
+      CloseProgramAcceptingDiscard(main_, &app_);
+      continue;
+    }
+    ASSERT_TRUE(SourceClosed());
+    EXPECT_EQ(3u, ListFiles(folder).size());
+    // The parameters as the profile gives them, then again after the count
+    // and the native transfer, in a fixed order, then the frame.
+    EXPECT_EQ((std::vector<std::string>{
+                  "MSG_SET CAP 0x0102 TWON 5 TWTY 4 0",   "MSG_SET CAP 0x1118 TWON 5 TWTY 7 300",
+                  "MSG_SET CAP 0x1119 TWON 5 TWTY 7 300", "MSG_SET CAP 0x0101 TWON 5 TWTY 4 2",
+                  "MSG_SET CAP 0x0001 TWON 5 TWTY 1 -1",  "MSG_SET CAP 0x0103 TWON 5 TWTY 4 0",
+                  "MSG_SET CAP 0x0101 TWON 5 TWTY 4 2",   "MSG_SET CAP 0x0102 TWON 5 TWTY 4 0",
+                  "MSG_SET CAP 0x1118 TWON 5 TWTY 7 300", "MSG_SET CAP 0x1119 TWON 5 TWTY 7 300",
+                  "MSG_SET DAT_IMAGELAYOUT 0:0 0:0 8:17498 11:45351"}),
+              DoubleLogLines("MSG_SET"));
+    EXPECT_EQ(std::vector<std::string>{"MSG_ENABLEDS ShowUI 0"}, DoubleLogLines("MSG_ENABLEDS"));
+    Close();
+  }
 }
 
 // File > Scan with the program's own profile, which names no source: the

@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """The files a scanning profile saved, read with PIL: scanning_oracle.py
 FOLDER WIDTH HEIGHT PAGES. The folder holds exactly PAGES PNG files; in name
-order, file k is grey and equals page k of the test source's pattern, mirrored
-(the profile mirrors every page)."""
+order, file k is colour and equals page k of the test source's pattern,
+mirrored (the profile mirrors every page), pixel for pixel."""
 import os
 import sys
 
@@ -10,7 +10,11 @@ from PIL import Image
 
 
 def pattern(page, x, y):
-    return (x * 5 + y * 3 + page * 60) & 255
+    """The test source's colour page: red the grey level, green and blue
+    shifted from it, so that swapped bytes or a row read off its padding
+    show."""
+    v = (x * 5 + y * 3 + page * 60) & 255
+    return (v, (v + 30) & 255, (v + 90) & 255)
 
 
 def main():
@@ -22,14 +26,16 @@ def main():
     failures = 0
     for page, name in enumerate(names, start=1):
         image = Image.open(os.path.join(folder, name))
-        if image.mode != "L" or image.size != (width, height):
-            print(f"{name}: {image.mode} {image.size}, want L ({width}, {height})")
+        if image.mode != "RGB" or image.size != (width, height):
+            print(f"{name}: {image.mode} {image.size}, want RGB ({width}, {height})")
             failures += 1
             continue
         wrong = [(x, y) for y in range(height) for x in range(width)
                  if image.getpixel((x, y)) != pattern(page, width - 1 - x, y)]
         if wrong:
-            print(f"{name}: {len(wrong)} pixels differ from page {page} mirrored, first {wrong[0]}")
+            x, y = wrong[0]
+            print(f"{name}: {len(wrong)} pixels differ from page {page} mirrored, first ({x}, {y}): "
+                  f"{image.getpixel((x, y))}, want {pattern(page, width - 1 - x, y)}")
             failures += 1
     print(f"{pages - failures} of {pages} pages as delivered and mirrored")
     return 1 if failures else 0

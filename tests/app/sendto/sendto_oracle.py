@@ -6,8 +6,9 @@
                                  (list.txt): 32 names, in Python's own
                                  case-blind order, the fixed two among them
   sendto_oracle.py sent OUT      every file a destination received (the
-                                 paths in OUT/*/sent.txt) decodes at the
-                                 picture's size"""
+                                 paths in OUT/*/sent.txt) decodes to the
+                                 picture: pixel for pixel when lossless,
+                                 within JPEG's error when it is a JPEG"""
 import glob
 import os
 import sys
@@ -17,15 +18,39 @@ from PIL import Image
 SIZE = (120, 80)
 
 
+def picture(x, y):
+    return (x * 2, y * 3, 255 - x)
+
+
 def fixtures(out):
     folder = os.path.join(out, "inputs")
     os.makedirs(folder, exist_ok=True)
     image = Image.new("RGB", SIZE)
     for y in range(SIZE[1]):
         for x in range(SIZE[0]):
-            image.putpixel((x, y), (x * 2, y * 3, 255 - x))
+            image.putpixel((x, y), picture(x, y))
     image.save(os.path.join(folder, "picture.png"))
     return 0
+
+
+def problem_of(path):
+    """What keeps a received file from being the picture, or None: it must
+    be the picture pixel for pixel when lossless; a JPEG of this smooth
+    picture stays within a few levels on the whole, where swapped channels
+    or rows miss it by tens."""
+    try:
+        with Image.open(path) as image:
+            lossy, size, rgb = image.format == "JPEG", image.size, image.convert("RGB")
+    except OSError as error:
+        return str(error)
+    if size != SIZE:
+        return f"{size}, want {SIZE}"
+    errors = [abs(got - want) for y in range(SIZE[1]) for x in range(SIZE[0])
+              for got, want in zip(rgb.getpixel((x, y)), picture(x, y))]
+    worst, mean = max(errors), sum(errors) / len(errors)
+    if worst > (16 if lossy else 0) or mean > 2:
+        return f"differs by {mean:.2f} on the whole, {worst} at most"
+    return None
 
 
 def check_list(out):
@@ -50,18 +75,10 @@ def check_sent(out):
         folder = os.path.dirname(manifest)
         for name in open(manifest, encoding="latin-1").read().split():
             path = os.path.join(folder, name)
-            try:
-                with Image.open(path) as image:
-                    image.load()
-                    size = image.size
-            except OSError as error:
-                size = error
+            problem = problem_of(path)
+            print(f"FAIL {path}: {problem}" if problem else f"ok   {path}")
             checked += 1
-            if size != SIZE:
-                print(f"FAIL {path}: {size}, want {SIZE}")
-                failed += 1
-            else:
-                print(f"ok   {path}")
+            failed += problem is not None
     if checked == 0:
         print("FAIL nothing was sent")
         return 1

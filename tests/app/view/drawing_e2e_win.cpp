@@ -3,6 +3,8 @@
 // of every tool with the points expected from the zoom and the view's
 // placement, the flood fill against a Python fill, picking a colour from the
 // screen with Ctrl, and the Enter Text dialog with the real font dialog.
+// The roads that read, hide or show the image (menu commands, printing,
+// hiding and showing the window) meet a preview resting on it.
 // Input is real (xdotool moves and clicks on the display, keys sent as
 // input to the window in front); images come back through the
 // clipboard and saved files, checked here, with ImageMagick and with PIL.
@@ -15,6 +17,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +29,7 @@
 #include "tests/app/dib_picture_win.h"
 #include "tests/support/file_dialog_win.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/test_printer_win.h"
 
 namespace {
 
@@ -34,6 +38,7 @@ constexpr WPARAM kToolDraw = 3290, kToolLine = 3320, kToolArrow = 3230, kToolBox
                  kToolInvert = 3310, kToolFill = 3300, kToolText = 3350, kToolStamp = 3340,
                  kToolSelect = 3330;
 constexpr WPARAM kZoom400 = 3820, kZoom1600 = 3840, kCmdClose = 3430;
+constexpr int kMenuFile = 4000, kMenuEdit = 4010, kCmdCopy = 3370, kCmdPrint = 3480;
 constexpr WPARAM kBackgroundToggle = 3270 | 2 << 16;
 constexpr uint32_t kFore = 0xC80000, kBack = 0x00C800;  // 0xRRGGBB
 constexpr int kBrush = 3;
@@ -176,7 +181,11 @@ class DrawingE2E : public testing::Test {
  protected:
   void SetUp() override {
     static bool installed = false;
-    if (!installed) InstallProgram();
+    if (!installed) {
+      InstallProgram();
+      // The default printer, whose jobs land in the test's folder.
+      ASSERT_EQ("", AddTestPrinter("BW-PS", LocalPathToHost(PrintPort()), true));
+    }
     installed = true;
     root_ = TestOutputPath(testing::UnitTest::GetInstance()->current_test_info()->name());
     RemoveTree(root_);
@@ -217,6 +226,25 @@ class DrawingE2E : public testing::Test {
   }
 
   void Command(WPARAM id) { PostMessageA(main_, kItemNotify, id, 0); }
+
+  static std::string PrintPort() { return TestOutputPath("print.ps"); }
+
+  // An entry of a menu of the menu bar, clicked as a user clicks it.
+  void ChooseFromMenuBar(int menu, int entry) {
+    RECT title = {};
+    for (const AppItem& item : AppItemsOf(main_))
+      if (item.id == menu) title = item.rect;
+    ASSERT_LT(title.left, title.right) << "no menu " << menu << " on the menu bar";
+    ASSERT_TRUE(Xdotool("mousemove " + CentreText(title) + " click 1"));
+    HWND popup = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (popup = FindAppPopup(app_.dwProcessId)) != nullptr; }, 5000))
+        << "menu " << menu << " did not open";
+    RECT at = {};
+    for (const AppItem& item : AppItemsOf(popup))
+      if (item.id == entry) at = item.rect;
+    ASSERT_LT(at.left, at.right) << "no entry " << entry << " in menu " << menu;
+    ASSERT_TRUE(Xdotool("mousemove " + CentreText(at) + " click 1"));
+  }
 
   // A tool command, done when the draw window shows (or, for the
   // selection, goes). Sent, not posted: from one drawing tool to another the
@@ -302,6 +330,12 @@ class DrawingE2E : public testing::Test {
     // Wine gives keys to its foreground window (Enter Text may be it).
     EXPECT_TRUE(BringToFront(main_)) << "main not in front";
     EXPECT_TRUE(RunXdotoolFocused(main_, "key ctrl+c"));
+    return CopiedSince(before);
+  }
+
+  // What the program put on the clipboard after its sequence number was
+  // `before`.
+  DibPicture CopiedSince(DWORD before) {
     DibPicture copied;
     EXPECT_TRUE(WaitFor([&] {
       return GetClipboardSequenceNumber() != before && IsClipboardFormatAvailable(CF_DIB) &&
@@ -399,6 +433,43 @@ class DrawingE2E : public testing::Test {
   int scale_ = 1, left_ = 0, top_ = 0;
 };
 
+// A plain window of the test's own that takes the X focus, so that a hotkey
+// typed while the program is hidden reaches Wine (a hidden window holds no
+// focus), as a user's would through whatever window they are in.
+class CFocusWindow {
+ public:
+  CFocusWindow() {
+    thread_ = std::thread([this] {
+      WNDCLASSA wc = {};
+      wc.lpfnWndProc = DefWindowProcA;
+      wc.hInstance = GetModuleHandleA(nullptr);
+      wc.lpszClassName = "DrawingTestFocus";
+      wc.hbrBackground = HBRUSH(GetStockObject(GRAY_BRUSH));
+      RegisterClassA(&wc);
+      window_ = CreateWindowExA(WS_EX_TOOLWINDOW, wc.lpszClassName, "focus", WS_POPUP, 0, 700, 120, 60,
+                                nullptr, nullptr, wc.hInstance, nullptr);
+      ShowWindow(window_, SW_SHOWNOACTIVATE);
+      threadId_ = GetCurrentThreadId();
+      ready_ = true;
+      MSG message;
+      while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
+      DestroyWindow(window_);
+    });
+    while (!ready_) Sleep(10);
+  }
+  ~CFocusWindow() {
+    PostThreadMessageA(threadId_, WM_QUIT, 0, 0);
+    thread_.join();
+  }
+  HWND Window() const { return window_; }
+
+ private:
+  std::thread thread_;
+  std::atomic<bool> ready_{false};
+  HWND window_ = nullptr;
+  DWORD threadId_ = 0;
+};
+
 // A picture of the depth whose every neighbour differs, palette colours far
 // from the tools' red and green.
 DibPicture Pattern(int width, int height, int bpp) {
@@ -415,7 +486,9 @@ DibPicture Pattern(int width, int height, int bpp) {
 
 // Hovering every tool over 1, 4, 8 and 24-bit pictures, borders and all,
 // then copying after the cursor left and saving while it rests on the
-// picture: what leaves the program is the picture as it was loaded.
+// picture; then the roads that read, hide or show the image with the text
+// tool's preview on it: what leaves the program is the picture as it was
+// loaded.
 TEST_F(DrawingE2E, PreviewNeverLeaksIntoCopiesOrSavedFiles) {
   ASSERT_NO_FATAL_FAILURE(Start());
   const WPARAM tools[] = {kToolDraw, kToolLine, kToolArrow, kToolBox,
@@ -467,6 +540,51 @@ TEST_F(DrawingE2E, PreviewNeverLeaksIntoCopiesOrSavedFiles) {
     EXPECT_EQ(0u, CountDifferences(original, Copied()));
     EXPECT_EQ(name, Title(main_)) << "the hovering added a state";
     ASSERT_NO_FATAL_FAILURE(Tool(kToolSelect));
+  }
+
+  // A picture as wide as the view, whose left edge lies under the entries
+  // of the menu bar's popups: a click on one leaves the cursor over the
+  // picture, where the preview comes back while the command runs.
+  const DibPicture wide = Pattern(230, 120, 24);
+  Command(kCmdClose);
+  ASSERT_TRUE(WaitFor([&] { return Title(main_) == "Brightwarden"; }, 5000)) << Title(main_);
+  ASSERT_NO_FATAL_FAILURE(OpenAt400(wide, root_ + "\\wide.bmp"));
+  ASSERT_NO_FATAL_FAILURE(Tool(kToolText));  // the text typed above
+  CFocusWindow focus;
+  const std::string job = PrintPort();
+  struct Road {
+    const char* name;
+    bool copies;  // the road itself puts the image on the clipboard
+    std::function<void()> run;
+  };
+  const Road roads[] = {
+      {"Edit > Copy from the menu bar", true, [&] { ChooseFromMenuBar(kMenuEdit, kCmdCopy); }},
+      {"File > Print from the menu bar", false,
+       [&] {
+         DeleteFileA(job.c_str());
+         ASSERT_NO_FATAL_FAILURE(ChooseFromMenuBar(kMenuFile, kCmdPrint));
+         ASSERT_TRUE(WaitFor([&] { return ReadFileText(job).find("%%EOF") != std::string::npos; }, 20000))
+             << "nothing was printed";
+         ASSERT_TRUE(WaitProgramIdle(main_));
+       }},
+      {"Esc, then Alt+Print Screen", false,
+       [&] {
+         Keys("Escape");
+         ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(main_); }, 5000)) << "Esc did not hide";
+         ASSERT_TRUE(RunXdotoolFocused(focus.Window(), "key alt+Print"));
+         ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(main_) != 0; }, 5000)) << "Alt+Print did not show";
+       }},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    ASSERT_NO_FATAL_FAILURE(Front());
+    ASSERT_TRUE(Xdotool(MoveTo(1, 60) + "sleep 0.05 " + MoveTo(0, 60)));
+    EXPECT_TRUE(WaitFor([&] { return ShowsPreviewAt(wide, 0, 60); }, 5000)) << "no preview";
+    const DWORD before = GetClipboardSequenceNumber();
+    ASSERT_NO_FATAL_FAILURE(road.run());
+    POINT first = {};
+    EXPECT_EQ(0u, CountDifferences(wide, road.copies ? CopiedSince(before) : Copied(), &first))
+        << "at " << first.x << "," << first.y;
   }
 }
 

@@ -371,7 +371,7 @@ def bomb_cases(c, rng):
     for name, args, scale, text in (
             ('bomb_progressive', ['-progressive'], 1, 'RASTER_MAX_MEMORY exceeded'),
             ('bomb_progressive_s8', ['-progressive'], 8, 'JPEG data too short for its image size'),
-            ('bomb_arithmetic_s8', ['-progressive', '-arithmetic'], 8, 'Backing store not supported')):
+            ('bomb_arithmetic_s8', ['-progressive', '-arithmetic'], 8, 'JPEG data too short for its image size')):
         data = bytearray(run([CJPEG] + args, src))
         sof = max(data.find(b'\xff\xc2'), data.find(b'\xff\xca'))
         struct.pack_into('>HH', data, sof + 5, 60000, 60000)
