@@ -11,7 +11,7 @@
 #include "app/startup/operation_errors.h"
 #include "app/startup/program_texts.h"
 #include "framework/app/app_win.h"
-#include "framework/draw/monitors_win.h"
+#include "framework/screen/monitors_win.h"
 #include "framework/ui/dialog_helpers_win.h"
 
 namespace {

@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "framework/app/app_win.h"
-#include "framework/draw/dpi_api_win.h"
+#include "framework/screen/dpi_api_win.h"
 #include "framework/draw/font_cache_win.h"
 #include "framework/draw/icon_list_win.h"
 #include "framework/ui/menu_item_win.h"
