@@ -68,6 +68,23 @@ HPEN GuidePen() {
   return gGuidePen;
 }
 
+// The four guides in the view's dotted blue, in their fixed order (where
+// two cross, the later one's dots lie on top).
+void DrawGuideLines(HDC dc, const GuideLines& g, const ViewFrame& f) {
+  HGDIOBJ previous = SelectObject(dc, GuidePen());
+  const int bkMode = SetBkMode(dc, TRANSPARENT);
+  auto line = [&](int x0, int y0, int x1, int y1) {
+    MoveToEx(dc, x0, y0, nullptr);
+    LineTo(dc, x1, y1);
+  };
+  line(g.left, 0, g.left, f.clientHeight);
+  line(g.right, 0, g.right, f.clientHeight);
+  line(0, g.top, f.clientWidth, g.top);
+  line(0, g.bottom, f.clientWidth, g.bottom);
+  SetBkMode(dc, bkMode);
+  SelectObject(dc, previous);
+}
+
 // The workspace colour around the painted image: the bands beside it, so
 // that a view the image fills costs no fill and no clipping; only their
 // parts within area.
@@ -120,11 +137,13 @@ void PaintArea(HDC dc, const RECT& area) {
   }
 }
 
-// A drawing tool's move repaints a few pixels inside the image, away from
-// the guides: those come straight from the image, with no clip and with no
-// guides to draw again. False (nothing painted) when the area needs the
-// whole picture: whole pixels reaching past it at a zoom, a guide or the
-// rubber band in it, or a state the frame was not measured on.
+// A drawing tool's move repaints a few pixels inside the image: those come
+// straight from the image, with no clip, and a guide crossing them (a long
+// line reaches the image's edges, where the guides of a whole selection
+// lie) is drawn again over them alone. False (nothing painted) when the
+// area needs the whole picture: whole pixels reaching past it at a zoom,
+// guides not where they were drawn, the rubber band, or a state the frame
+// was not measured on.
 bool PaintImagePart(HDC dc, const RECT& area) {
   const ViewFrame& f = gImageView.frame;
   CImage* image = ViewImage();
@@ -136,14 +155,10 @@ bool PaintImagePart(HDC dc, const RECT& area) {
   if (!PaintedPart(f, area, &d, &s) || d.left < area.left || d.top < area.top ||
       d.right > area.right || d.bottom > area.bottom)
     return false;
-  // The guides are where they were last drawn, and none crosses the area.
+  // The guides are where they were last drawn.
   const GuideLines g = GuidePositions(f, ViewSelection(*image));
   const GuideLines& drawn = gImageView.guides;
   if (g.left != drawn.left || g.top != drawn.top || g.right != drawn.right || g.bottom != drawn.bottom)
-    return false;
-  auto crosses = [](int32_t at, int32_t from, int32_t to) { return at >= from && at < to; };
-  if (crosses(g.left, area.left, area.right) || crosses(g.right, area.left, area.right) ||
-      crosses(g.top, area.top, area.bottom) || crosses(g.bottom, area.top, area.bottom))
     return false;
   SetStretchBltMode(dc, COLORONCOLOR);
   StretchDIBits(dc, d.left, d.top, d.right - d.left, d.bottom - d.top, s.left, s.top, s.right - s.left,
@@ -152,6 +167,16 @@ bool PaintImagePart(HDC dc, const RECT& area) {
   RECT client;
   GetClientRect(gImageView.hView, &client);
   FillOutside(dc, client, f.rcDest, area);
+  auto crosses = [](int32_t at, int32_t from, int32_t to) { return at >= from && at < to; };
+  if (crosses(g.left, area.left, area.right) || crosses(g.right, area.left, area.right) ||
+      crosses(g.top, area.top, area.bottom) || crosses(g.bottom, area.top, area.bottom)) {
+    // Whole guides through a clip: each dot lands where a full repaint
+    // puts it.
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
+    DrawGuideLines(dc, g, f);
+    RestoreDC(dc, saved);
+  }
   return true;
 }
 
@@ -420,18 +445,7 @@ void DrawSelectionGuides(HDC dc, int mask) {
     erase(kEdgeRight, old.right, now.right, true);
     erase(kEdgeBottom, old.bottom, now.bottom, false);
   }
-  HGDIOBJ previous = SelectObject(dc, GuidePen());
-  const int bkMode = SetBkMode(dc, TRANSPARENT);
-  auto line = [&](int x0, int y0, int x1, int y1) {
-    MoveToEx(dc, x0, y0, nullptr);
-    LineTo(dc, x1, y1);
-  };
-  line(now.left, 0, now.left, f.clientHeight);
-  line(now.right, 0, now.right, f.clientHeight);
-  line(0, now.top, f.clientWidth, now.top);
-  line(0, now.bottom, f.clientWidth, now.bottom);
-  SetBkMode(dc, bkMode);
-  SelectObject(dc, previous);
+  DrawGuideLines(dc, now, f);
   gImageView.guides = now;
   gImageView.bGuidesDrawn = 1;
   if (mask != 31 && gProgramHooks.pfnUpdateStatusBar) gProgramHooks.pfnUpdateStatusBar(1);
