@@ -247,7 +247,7 @@ bool CreateImageViewWindows(HWND main) {
   if (!RegisterClassOnce(kImageViewClass, ImageViewWndProc, IDC_ARROW) ||
       !RegisterClassOnce(kNavigatorClass, NavigatorWndProc, IDC_SIZEALL) ||
       // The draw window paints every move of a tool: a DC of its own
-      // saves getting and releasing one each time.
+      // (CS_OWNDC), got once, saves getting and releasing one each time.
       !RegisterClassOnce(kDrawWindowClass, DrawWndProc, IDC_CROSS, CS_OWNDC))
     return false;
   gImageView.iDragMode = kDragNone;
@@ -268,6 +268,7 @@ bool CreateImageViewWindows(HWND main) {
   }
   SetWindowLongPtrA(draw, GWLP_USERDATA, LONG_PTR(&gImageView));
   gImageView.hDrawWindow = draw;
+  gImageView.hDrawDC = GetDC(draw);
   return true;
 }
 
@@ -277,6 +278,7 @@ void DestroyImageViewWindows() {
   if (gImageView.hDrawWindow) DestroyWindow(gImageView.hDrawWindow);
   if (gImageView.hView) DestroyWindow(gImageView.hView);
   gImageView.hDrawWindow = nullptr;
+  gImageView.hDrawDC = nullptr;
   gImageView.hView = nullptr;
   gImageView.iDragMode = kDragNone;
   gImageView.bPanning = 0;
@@ -390,14 +392,11 @@ void SetImageViewZoomAnchor(POINT screenPoint) {
 void PaintImageViewArea(const RECT& area) {
   if (!gImageView.hView || !IsWindowVisible(gImageView.hView)) return;
   // The draw window lies exactly over the view's client, so its own DC
-  // paints the same pixels at the same coordinates.
+  // paints the same pixels at the same coordinates; a DC of its class's
+  // own lives as long as the window, so a move need not get one.
   HWND draw = gImageView.hDrawWindow;
-  if (draw && IsWindowVisible(draw)) {
-    HDC own = GetDC(draw);
-    const bool done = own && PaintImagePart(own, area);
-    if (own) ReleaseDC(draw, own);
-    if (done) return;
-  }
+  if (draw && gImageView.hDrawDC && IsWindowVisible(draw) && PaintImagePart(gImageView.hDrawDC, area))
+    return;
   HDC dc = GetDC(gImageView.hView);
   if (!dc) return;
   IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
