@@ -221,6 +221,11 @@ void CImage::DrawLine(int32_t x, int32_t y, bool resetDirty) {
         if (++at == n) at = 0;
       }
     }
+    // Past the area for good: the line only moves on, so no later stamp
+    // reaches it (a long line leaving the image ends here).
+    if ((sx >= 0 && x0 + reachLeft > area.right) || (sx <= 0 && x0 + reachRight < area.left) ||
+        (sy >= 0 && y0 + shape.first > area.bottom) || (sy <= 0 && y0 + shape.first + n - 1 < area.top))
+      break;
     if (x0 == x && y0 == y) break;
     // The row the pen leaves behind is complete.
     step([&] {

@@ -138,19 +138,22 @@ void PaintArea(HDC dc, const RECT& area) {
 }
 
 // A drawing tool's move repaints a few pixels inside the image: those come
-// straight from the image, with no clip, and a guide crossing them (a long
-// line reaches the image's edges, where the guides of a whole selection
-// lie) is drawn again over them alone. False (nothing painted) when the
-// area needs the whole picture: whole pixels reaching past it at a zoom,
-// guides not where they were drawn, the rubber band, or a state the frame
-// was not measured on.
-bool PaintImagePart(HDC dc, const RECT& area) {
+// straight from the image, with no clip, and a guide crossing them (a
+// selection's edge inside the image) is drawn again over them alone. False
+// (nothing painted) when the change needs the whole picture: whole pixels
+// reaching past it at a zoom, guides not where they were drawn, the rubber
+// band, or a state the frame was not measured on.
+bool PaintImagePart(HDC dc, const RECT& changed) {
   const ViewFrame& f = gImageView.frame;
   CImage* image = ViewImage();
   if (!image || !HasImage(f) || IsRectEmpty(&f.rcDest) || image->GetWidth() != f.imageWidth ||
       image->GetHeight() != f.imageHeight || gImageView.iDragMode == kDragNewSelection ||
       !gImageView.bGuidesDrawn)
     return false;
+  // A tool changes image pixels only: beside the image (the workspace, the
+  // guides of a whole selection) there is nothing to paint again.
+  RECT area;
+  if (!IntersectRect(&area, &changed, &f.rcDest)) return true;
   RECT d, s;
   if (!PaintedPart(f, area, &d, &s) || d.left < area.left || d.top < area.top ||
       d.right > area.right || d.bottom > area.bottom)
@@ -164,9 +167,6 @@ bool PaintImagePart(HDC dc, const RECT& area) {
   StretchDIBits(dc, d.left, d.top, d.right - d.left, d.bottom - d.top, s.left, s.top, s.right - s.left,
                 s.bottom - s.top, image->GetBits(), reinterpret_cast<const BITMAPINFO*>(image->GetDib()),
                 DIB_RGB_COLORS, SRCCOPY);
-  RECT client;
-  GetClientRect(gImageView.hView, &client);
-  FillOutside(dc, client, f.rcDest, area);
   auto crosses = [](int32_t at, int32_t from, int32_t to) { return at >= from && at < to; };
   if (crosses(g.left, area.left, area.right) || crosses(g.right, area.left, area.right) ||
       crosses(g.top, area.top, area.bottom) || crosses(g.bottom, area.top, area.bottom)) {

@@ -583,17 +583,21 @@ TEST_F(ImageViewTest, NavigatorFromTheCornerBox) {
   EXPECT_TRUE(PumpUntil([&] { return !IsWindow(nav); }));
 }
 
-// A line tool's stroke as a user draws it, its end past the image's edge:
-// what each move paints equals a repaint of the whole view (the guide it
-// crosses included), and where the cursor rests the main window has been
-// told that point, though the moves came faster than it is told of each.
+// A line tool's stroke as a user draws it, across the selection's edge and
+// on past the image's: what each move paints equals a repaint of the whole
+// view (the guide it crosses included), and where the cursor rests the
+// main window has been told that point, though the moves came faster than
+// it is told of each.
 TEST_F(ImageViewTest, ALineStrokeShowsAsARepaintAndTellsWhereItRests) {
   ConnectDrawingTools();
   InitProgramRecords();
   gOptions.iTool = kToolLine;
   gOptions.iBrushSize = 3;
   gOptions.cFore = 0xFFFF0000u;  // red: never a colour of the pattern
-  Show(MakePattern(400, 300, 24), kZoomIndex100);
+  CImage* picture = Show(MakePattern(400, 300, 24), kZoomIndex100);
+  picture->rcSelection = RECT{0, 0, 300, 299};
+  UpdateImageView(0);
+  Pump(80);
   // The pointer away from the windows: no real move may come in between.
   SetCursorPos(0, 0);
   ShowDrawWindow(true);
@@ -623,10 +627,15 @@ TEST_F(ImageViewTest, ALineStrokeShowsAsARepaintAndTellsWhereItRests) {
   int differ = 0;
   for (size_t i = 0; i < drawn.pixels.size(); ++i) differ += drawn.pixels[i] != repainted.pixels[i];
   EXPECT_EQ(0, differ) << "pixels differ from a repaint";
-  // The stroke is there to be compared: the pen's red by the image's edge.
-  int red = 0;
-  for (int y = image.top; y < image.bottom; ++y) red += drawn.at(image.right - 3, y) == 0xFF0000;
-  EXPECT_GE(red, 3) << "no stroke by the image's edge";
+  // The stroke is there to be compared: the pen's red by the selection's
+  // edge, and the guide beside it.
+  int red = 0, guide = 0;
+  for (int y = image.top; y < image.bottom; ++y) {
+    red += drawn.at(image.left + 299, y) == 0xFF0000;
+    guide += drawn.at(image.left + 301, y) == kGuide;
+  }
+  EXPECT_GE(red, 3) << "no stroke by the selection's edge";
+  EXPECT_GT(guide, 50) << "no guide by the selection's edge";
   ShowDrawWindow(false);
   gOptions.iTool = kToolSelect;
 }
