@@ -11,8 +11,8 @@
 #include "app/profiles/program_records.h"
 #include "framework/app/app_win.h"
 #include "framework/draw/font_cache_win.h"
-#include "framework/draw/monitors_win.h"
-#include "framework/draw/window_pick_win.h"
+#include "framework/screen/monitors_win.h"
+#include "framework/screen/window_pick_win.h"
 
 const char kCaptureOverlayClass[] = "BrightwardenCaptureOverlay";
 

@@ -5,7 +5,7 @@
 
 #include "app/imagedialogs/image_pages_win.h"
 #include "app/profiles/record_ranges.h"
-#include "framework/draw/monitors_win.h"
+#include "framework/screen/monitors_win.h"
 #include "framework/ui/dialog_helpers_win.h"
 
 PageState* InitPageState(HWND page, LPARAM profile) {

@@ -30,9 +30,9 @@
 #include "app/view/drawing_tools_win.h"
 #include "app/view/image_view_win.h"
 #include "framework/app/app_win.h"
-#include "framework/ui/about_box_win.h"
 #include "framework/ui/dialog_helpers_win.h"
 #include "framework/ui/value_items_win.h"
+#include "framework/upkeep/about_box_win.h"
 
 namespace {
 

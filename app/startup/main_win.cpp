@@ -31,8 +31,8 @@
 #include "framework/app/app_win.h"
 #include "framework/app/start_trace_win.h"
 #include "framework/base/dll_search_win.h"
-#include "framework/net/update_check_win.h"
-#include "framework/settings/config_archive_win.h"
+#include "framework/upkeep/config_archive_win.h"
+#include "framework/upkeep/update_check_win.h"
 
 namespace {
 

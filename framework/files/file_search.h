@@ -10,7 +10,7 @@
 #include <cstdarg>
 #include <cstdint>
 
-#include "framework/app/grow_array.h"
+#include "framework/base/grow_array.h"
 
 #if defined(__GNUC__)
 #define BW_SEARCH_FORMAT(fmt, args) __attribute__((format(printf, fmt, args)))

@@ -1,8 +1,8 @@
-#include "framework/app/key_names_win.h"
+#include "framework/base/key_names_win.h"
 
 #include <windows.h>
 
-#include "framework/app/key_names.h"
+#include "framework/base/key_names.h"
 
 void CompleteKeyNameTable() {
   for (int key = 0; key < kKeyNameCount; ++key) {

@@ -1,9 +1,9 @@
-// The application object's command table: state changes repaint every item
+// The window kit's command changes: state changes repaint every item
 // of the command, and only when something really changed.
 #include <windows.h>
 
-#include "framework/app/app_win.h"
 #include "framework/ui/ui_item_win.h"
+#include "framework/window/window_kit_win.h"
 
 namespace {
 
@@ -15,19 +15,7 @@ int IndexOf(const CPointerArray& array, const void* element) {
 
 }  // namespace
 
-int CApp::AddCommand(uint16_t id, uint16_t kind, uint32_t flags, uint16_t image, uint16_t text,
-                     void* data, float widthFactor, float heightFactor) {
-  return m_commands.Add(id, kind, flags, image, text, data, widthFactor, heightFactor);
-}
-
-int CApp::GetCommand(uint16_t id, CommandRecord* record) const {
-  const CommandRecord* found = Command(id);
-  if (!found) return kStatusUnknownCommand;
-  *record = *found;
-  return 0;
-}
-
-int CApp::SetCommand(uint16_t id, const CommandRecord& record) {
+int CWindowKit::SetCommand(uint16_t id, const CommandRecord& record) {
   CommandRecord* found = Command(id);
   if (!found) return kStatusUnknownCommand;
   *found = record;
@@ -36,7 +24,7 @@ int CApp::SetCommand(uint16_t id, const CommandRecord& record) {
   return 0;
 }
 
-int CApp::SetCommandFlags(uint16_t id, uint32_t flags) {
+int CWindowKit::SetCommandFlags(uint16_t id, uint32_t flags) {
   CommandRecord* found = Command(id);
   if (!found) return kStatusUnknownCommand;
   if (found->flags == flags) return 0;
@@ -45,7 +33,7 @@ int CApp::SetCommandFlags(uint16_t id, uint32_t flags) {
   return 0;
 }
 
-int CApp::SetCommandImage(uint16_t id, uint16_t image) {
+int CWindowKit::SetCommandImage(uint16_t id, uint16_t image) {
   CommandRecord* found = Command(id);
   if (!found) return kStatusUnknownCommand;
   if (found->image == image) return 0;
@@ -54,21 +42,21 @@ int CApp::SetCommandImage(uint16_t id, uint16_t image) {
   return 0;
 }
 
-int CApp::SetCommandText(uint16_t id, uint16_t text, bool relayout) {
+int CWindowKit::SetCommandText(uint16_t id, uint16_t text, bool relayout) {
   CommandRecord* found = Command(id);
   if (!found) return kStatusUnknownCommand;
   found->text = text;
   return RedrawCommandItems(id, relayout, -1);
 }
 
-int CApp::CheckCommand(uint16_t id, bool on) {
+int CWindowKit::CheckCommand(uint16_t id, bool on) {
   int64_t flags = GetCommandFlags(id);
   if (flags < 0) return kStatusUnknownCommand;
   uint32_t changed = on ? uint32_t(flags) | kCommandChecked : uint32_t(flags) & ~kCommandChecked;
   return SetCommandFlags(id, changed);
 }
 
-int CApp::EnableCommand(uint16_t id, bool on) {
+int CWindowKit::EnableCommand(uint16_t id, bool on) {
   int64_t flags = GetCommandFlags(id);
   if (flags < 0) return kStatusUnknownCommand;
   uint32_t changed = on ? uint32_t(flags) | kCommandEnabled
@@ -81,7 +69,7 @@ int CApp::EnableCommand(uint16_t id, bool on) {
   return SetCommandFlags(id, changed);
 }
 
-void CApp::ChangeCommandFlags(CUIItem* item, uint32_t setBits, uint32_t clearBits) {
+void CWindowKit::ChangeCommandFlags(CUIItem* item, uint32_t setBits, uint32_t clearBits) {
   CommandRecord* command = item ? item->GetCommand() : nullptr;
   if (!command) return;
   uint32_t changed = setBits | (command->flags & ~clearBits);
@@ -90,7 +78,7 @@ void CApp::ChangeCommandFlags(CUIItem* item, uint32_t setBits, uint32_t clearBit
   if (item->hwnd) InvalidateRect(item->hwnd, nullptr, FALSE);
 }
 
-int CApp::RedrawCommandItems(uint16_t id, bool relayout, int value) {
+int CWindowKit::RedrawCommandItems(uint16_t id, bool relayout, int value) {
   const CommandRecord* command = Command(id);
   if (!command) return kStatusUnknownCommand;
   bool enabled = command->flags & kCommandEnabled;
@@ -111,21 +99,4 @@ int CApp::RedrawCommandItems(uint16_t id, bool relayout, int value) {
     RedrawWindow(item->hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   }
   return 0;
-}
-
-void CApp::AddItem(CUIItem* item) { PtrArrayAppend(&m_aItems, item); }
-
-void CApp::RemoveItem(CUIItem* item) {
-  int index = IndexOf(m_aItems, item);
-  if (index >= 0) m_aItems.RemoveAt(index);
-  ForgetItemWindow(item->hwnd);
-}
-
-void CApp::ForgetItemWindow(HWND window) {
-  if (!window) return;
-  if (m_itemMouse.hot == window) m_itemMouse.hot = nullptr;
-  if (m_itemMouse.pressed == window) m_itemMouse.pressed = nullptr;
-  if (m_itemMouse.hovered == window) m_itemMouse.hovered = nullptr;
-  for (HWND& pressWindow : m_itemMouse.pressWindow)
-    if (pressWindow == window) pressWindow = nullptr;
 }

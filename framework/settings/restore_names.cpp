@@ -1,4 +1,4 @@
-#include "framework/app/restore_names.h"
+#include "framework/settings/restore_names.h"
 
 #include <cctype>
 #include <cstring>

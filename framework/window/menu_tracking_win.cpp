@@ -2,11 +2,9 @@
 // the menu bar's keyboard mode.
 #include <windows.h>
 
-#include <commctrl.h>
-
-#include "framework/app/app_win.h"
 #include "framework/ui/menu_item_win.h"
 #include "framework/ui/menu_navigation.h"
+#include "framework/window/window_kit_win.h"
 
 namespace {
 
@@ -46,33 +44,7 @@ bool IsUsableEntry(const CUIItem* entry) {
 
 }  // namespace
 
-void CApp::SetOpenPopup(CMenu* root, uint16_t windowId) {
-  const bool wasOpen = m_pOpenPopup != nullptr;
-  m_pOpenPopup = root;
-  m_wPopupWindowId = windowId;
-  if (!root) m_bPopupShown = false;
-  if (m_hwndTooltip && wasOpen != (root != nullptr)) QuietTooltips(root);
-}
-
-// No item's tooltip while menus are open: the entry that opened the popup
-// still has the pointer, and its tip would come up over the popup's first
-// entries a moment later. Wine's tooltip window shows a tip it was already
-// counting down to even when made inactive; told that the pointer moved
-// onto a window that is no tool (the popup), and told nothing more until
-// the menus close (RelayToTooltip), it counts down to nothing.
-void CApp::QuietTooltips(CMenu* root) {
-  SendMessageA(m_hwndTooltip, TTM_ACTIVATE, root == nullptr, 0);
-  if (!root) return;
-  MSG moved = {};
-  moved.hwnd = root->PopupWindow();
-  moved.message = WM_MOUSEMOVE;
-  moved.time = GetMessageTime();
-  GetCursorPos(&moved.pt);
-  SendMessageA(m_hwndTooltip, TTM_RELAYEVENT, 0, LPARAM(&moved));
-  SendMessageA(m_hwndTooltip, TTM_POP, 0, 0);
-}
-
-int CApp::HotEntryIndex(CMenu* menu) const {
+int CWindowKit::HotEntryIndex(CMenu* menu) const {
   if (!menu) return -1;
   for (int i = 0; i < menu->GetEntryCount(); ++i) {
     const CommandRecord* command = menu->GetEntry(i)->GetCommand();
@@ -81,13 +53,13 @@ int CApp::HotEntryIndex(CMenu* menu) const {
   return -1;
 }
 
-int CApp::NextMenuEntry(CMenu* menu, int index, int step) const {
+int CWindowKit::NextMenuEntry(CMenu* menu, int index, int step) const {
   if (!menu) return -1;
   return NextUsableEntry(menu->GetEntryCount(), index, step,
                          [menu](int i) { return IsUsableEntry(menu->GetEntry(i)); });
 }
 
-int CApp::NextMenuBarEntry(int index, int step) const {
+int CWindowKit::NextMenuBarEntry(int index, int step) const {
   auto usable = [this](int i) {
     CUIItem* entry = static_cast<CUIItem*>(m_aMenuBar.data[i]);
     return IsUsableEntry(entry) && IsWindowVisible(entry->hwnd);
@@ -96,7 +68,7 @@ int CApp::NextMenuBarEntry(int index, int step) const {
   return next >= 0 && usable(next) ? next : -1;
 }
 
-CMenu* CApp::CancelMenus(CMenu* popup) {
+CMenu* CWindowKit::CancelMenus(CMenu* popup) {
   if (popup) {
     HWND parent = popup->hwnd ? GetParent(popup->hwnd) : nullptr;
     CMenu* open =
@@ -116,7 +88,7 @@ CMenu* CApp::CancelMenus(CMenu* popup) {
   return root;
 }
 
-CMenu* CApp::TrackMenu(uint16_t menuId, const POINT* point, HWND window) {
+CMenu* CWindowKit::TrackMenu(uint16_t menuId, const POINT* point, HWND window) {
   CancelMenus(nullptr);
   PtrArrayRemoveAll(&m_aMenuBar);
   CMenu* menu = m_pTrackedMenu;
@@ -155,7 +127,7 @@ CMenu* CApp::TrackMenu(uint16_t menuId, const POINT* point, HWND window) {
   return menu;
 }
 
-int CApp::ShowPopupMenu(uint16_t menuId, const POINT* point) {
+int CWindowKit::ShowPopupMenu(uint16_t menuId, const POINT* point) {
   // Only the user interface thread can pump the popup's messages.
   if (!m_dwUiThreadId || GetCurrentThreadId() != m_dwUiThreadId) return -1;
   CAppWindow* first = GetWindowAt(0);
@@ -174,7 +146,7 @@ int CApp::ShowPopupMenu(uint16_t menuId, const POINT* point) {
 }
 
 // Opens a menu-bar entry's popup below it and highlights the entry.
-int CApp::OpenMenuBarEntry(int index) {
+int CWindowKit::OpenMenuBarEntry(int index) {
   if (index < 0 || index >= m_aMenuBar.count) return 0;
   CMenu* entry = static_cast<CMenu*>(m_aMenuBar.data[index]);
   m_bMenuMode = true;
@@ -187,7 +159,7 @@ int CApp::OpenMenuBarEntry(int index) {
 
 // The menu-bar entries of the active window's bars, bar by bar. False when
 // there is no active framework window.
-bool CApp::FindMenuBarEntries() {
+bool CWindowKit::FindMenuBarEntries() {
   CAppWindow* active = m_iActiveWindowId >= 0 ? FindAppWindowById(uint16_t(m_iActiveWindowId))
                                               : nullptr;
   if (!active || !active->hwnd) return false;
@@ -206,7 +178,7 @@ bool CApp::FindMenuBarEntries() {
   return true;
 }
 
-int CApp::MenuBarKeyboard(int mode) {
+int CWindowKit::MenuBarKeyboard(int mode) {
   if (mode == 0) PtrArrayRemoveAll(&m_aMenuBar);
   if ((mode == 0 || m_aMenuBar.count == 0) && !FindMenuBarEntries()) {
     if (mode == 2) CancelMenus(nullptr);
@@ -235,10 +207,10 @@ int CApp::MenuBarKeyboard(int mode) {
   return 0;
 }
 
-void CApp::LeaveMenuMode() { MenuBarKeyboard(2); }
+void CWindowKit::LeaveMenuMode() { MenuBarKeyboard(2); }
 
 // Keys and clicks while a popup is open. True when the message ends here.
-bool CApp::HandlePopupKeys(MSG* message) {
+bool CWindowKit::HandlePopupKeys(MSG* message) {
   CMenu* chain[kMaxChain];
   int depth = OpenChain(m_pOpenPopup, chain);
   if (IsButtonPress(message->message)) {
@@ -264,7 +236,7 @@ bool CApp::HandlePopupKeys(MSG* message) {
   return false;
 }
 
-bool CApp::HandlePopupKey(WPARAM key) {
+bool CWindowKit::HandlePopupKey(WPARAM key) {
   CMenu* chain[kMaxChain];
   int depth = OpenChain(m_pOpenPopup, chain);
   if (depth == 0) {

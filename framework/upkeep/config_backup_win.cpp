@@ -1,19 +1,19 @@
-#include "framework/settings/config_backup_win.h"
+#include "framework/upkeep/config_backup_win.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "framework/app/app_win.h"
-#include "framework/app/restore_check.h"
-#include "framework/app/restore_names.h"
-#include "framework/files/file_finder.h"
-#include "framework/files/file_search.h"
+#include "framework/zip/zip.h"
 #include "framework/settings/archive_rules.h"
 #include "framework/settings/data_files.h"
 #include "framework/settings/data_path.h"
+#include "framework/settings/restore_check.h"
+#include "framework/settings/restore_names.h"
+#include "framework/files/file_finder.h"
+#include "framework/files/file_search.h"
 #include "framework/ui/dialog_helpers_win.h"
-#include "framework/zip/zip.h"
+#include "framework/app/app_win.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "framework/app/key_names.h"
+#include "framework/base/key_names.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 // Alt for the menu bar, and the accelerator table.
 #include <windows.h>
 
-#include "framework/app/app_win.h"
+#include "framework/window/window_kit_win.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ bool FocusTakesPlainKeys() {
 }
 
 struct FilterContext {
-  CApp* app;
+  CWindowKit* app;
   CAppWindow* foreground;
 };
 
@@ -40,13 +40,13 @@ bool TakesPart(uint16_t windowId, void* context) {
 
 }  // namespace
 
-int CApp::AddAccelerator(uint32_t key, uint16_t windowId, uint16_t commandId) {
+int CWindowKit::AddAccelerator(uint32_t key, uint16_t windowId, uint16_t commandId) {
   AcceleratorRecord record = MakeAccelerator(key, windowId, commandId);
   m_aAccelerators.Append(&record, 1);
   return 0;
 }
 
-bool CApp::HandleAccelerator(MSG* message) {
+bool CWindowKit::HandleAccelerator(MSG* message) {
   bool shift = GetKeyState(VK_SHIFT) < 0;
   bool control = GetKeyState(VK_CONTROL) < 0;
   bool alt = GetKeyState(VK_MENU) < 0;
@@ -66,7 +66,7 @@ bool CApp::HandleAccelerator(MSG* message) {
   return true;
 }
 
-bool CApp::HandleKeys(MSG* message) {
+bool CWindowKit::HandleKeys(MSG* message) {
   WPARAM key = message->wParam;
   switch (message->message) {
     case WM_SYSKEYUP:

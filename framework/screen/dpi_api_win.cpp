@@ -1,4 +1,4 @@
-#include "framework/draw/dpi_api_win.h"
+#include "framework/screen/dpi_api_win.h"
 
 DpiApi gDpiApi;
 

@@ -1,15 +1,15 @@
-#include "framework/ui/about_box_win.h"
+#include "framework/upkeep/about_box_win.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "framework/app/app_win.h"
-#include "framework/net/update_check_win.h"
-#include "framework/settings/config_archive_win.h"
-#include "framework/settings/config_backup_win.h"
 #include "framework/ui/dialog_helpers_win.h"
 #include "framework/ui/hyperlink_win.h"
 #include "framework/window/window_flags.h"
+#include "framework/app/app_win.h"
+#include "framework/upkeep/config_archive_win.h"
+#include "framework/upkeep/config_backup_win.h"
+#include "framework/upkeep/update_check_win.h"
 
 namespace {
 

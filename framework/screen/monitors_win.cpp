@@ -1,6 +1,6 @@
-#include "framework/draw/monitors_win.h"
+#include "framework/screen/monitors_win.h"
 
-#include "framework/draw/dpi_api_win.h"
+#include "framework/screen/dpi_api_win.h"
 
 MonitorLayout gMonitorLayout;
 MonitorLayout gPreviousMonitorLayout;

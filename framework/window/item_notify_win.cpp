@@ -1,11 +1,11 @@
-// What the application object does when an item reports the mouse: the
+// What the window kit does when an item reports the mouse: the
 // pressed and hot state of the command, hot tracking through open menus,
 // and running the command through the owner.
 #include <windows.h>
 
-#include "framework/app/app_win.h"
 #include "framework/ui/menu_item_win.h"
 #include "framework/ui/ui_item_win.h"
+#include "framework/window/window_kit_win.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ CMenu* OpenBelow(HWND parent) {
 
 }  // namespace
 
-void CApp::OnItemButtonDown(CUIItem* item, int) {
+void CWindowKit::OnItemButtonDown(CUIItem* item, int) {
   if (IsSplitEntry(item) && static_cast<CMenu*>(item)->HitTestArrow()) {
     ChangeCommandFlags(item, kCommandArrowPressed, kCommandPressed);
   } else {
@@ -37,7 +37,7 @@ void CApp::OnItemButtonDown(CUIItem* item, int) {
   }
 }
 
-void CApp::OnItemClick(CUIItem* item, int buttons) {
+void CWindowKit::OnItemClick(CUIItem* item, int buttons) {
   CommandRecord* command = item->GetCommand();
   if (!command) return;
   // The split bits tell which part was clicked: read them before clearing.
@@ -80,17 +80,17 @@ void CApp::OnItemClick(CUIItem* item, int buttons) {
   SendMessageA(owner, MSG_ITEM_NOTIFY, WPARAM(uint32_t(buttons) << 16 | notifyId), 0);
 }
 
-void CApp::OnItemDoubleClick(CUIItem* item, int buttons) {
+void CWindowKit::OnItemDoubleClick(CUIItem* item, int buttons) {
   SendMessageA(item->owner, MSG_ITEM_DBLCLK, WPARAM(uint32_t(buttons) << 16 | item->id), 0);
 }
 
-void CApp::OnItemHover(CUIItem* item) {
+void CWindowKit::OnItemHover(CUIItem* item) {
   CAppWindow* frame = FindAppWindow(item->owner);
   if (frame) frame->SetStatusText(-2, item->GetText(kTextStatus));
   m_itemMouse.hovered = item->hwnd;
 }
 
-void CApp::OnItemLeave(CUIItem* item) {
+void CWindowKit::OnItemLeave(CUIItem* item) {
   ChangeCommandFlags(item, 0,
                      kCommandHot | kCommandPressed | (IsMenu(item) ? kCommandArrowPressed : 0));
   if (m_itemMouse.hovered != item->hwnd) return;
@@ -99,7 +99,7 @@ void CApp::OnItemLeave(CUIItem* item) {
   if (frame) frame->SetStatusText(-2, nullptr);
 }
 
-void CApp::OnItemMouseMove(CUIItem* item) {
+void CWindowKit::OnItemMouseMove(CUIItem* item) {
   if (m_bModalPopup && !item->InPopup()) return;
   // Moving onto another entry closes the popup open beside this one.
   if (item->InPopup()) {

@@ -1,4 +1,4 @@
-#include "framework/app/icon_by_size_win.h"
+#include "framework/draw/icon_by_size_win.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "framework/net/update_check_win.h"
+#include "framework/upkeep/update_check_win.h"
 
 #include <process.h>
 
@@ -9,16 +9,16 @@
 #include <ctime>
 #include <mutex>
 
-#include "framework/app/app_win.h"
-#include "framework/app/shell_start_win.h"
-#include "framework/draw/font_cache_win.h"
-#include "framework/draw/monitors_win.h"
-#include "framework/net/http_client.h"
-#include "framework/net/update_record.h"
+#include "framework/base/shell_start_win.h"
+#include "framework/text/string_table.h"
 #include "framework/settings/data_files.h"
 #include "framework/settings/data_path.h"
-#include "framework/text/string_table.h"
+#include "framework/net/http_client.h"
+#include "framework/net/update_record.h"
+#include "framework/screen/monitors_win.h"
+#include "framework/draw/font_cache_win.h"
 #include "framework/ui/dialog_helpers_win.h"
+#include "framework/app/app_win.h"
 
 namespace {
 

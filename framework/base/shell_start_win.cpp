@@ -1,4 +1,4 @@
-#include "framework/app/shell_start_win.h"
+#include "framework/base/shell_start_win.h"
 
 #include <exdisp.h>
 #include <shldisp.h>

@@ -1,14 +1,15 @@
-// The application object's registries of top-level windows and dock bars,
-// and what it does to all of them: status texts, frames, the theme and
-// transparency.
+// The window kit's registries of top-level windows and dock bars, what it
+// does to all of them (status texts, frames, the theme and transparency),
+// and what the kit below asks of its windows.
 #include <windows.h>
 
 #include <cstdarg>
 #include <cstdio>
 
-#include "framework/app/app_win.h"
+#include "framework/text/string_table.h"
 #include "framework/draw/font_cache_win.h"
 #include "framework/draw/icon_list_win.h"
+#include "framework/window/window_kit_win.h"
 
 void SetWindowTransparency(HWND window, int percent, bool clickThrough) {
   if (percent < 0) percent = 0;
@@ -29,6 +30,8 @@ void SetWindowTransparency(HWND window, int percent, bool clickThrough) {
 
 namespace {
 
+HWND FirstFrameWindow() { return gWindowKit.FirstWindowHandle(); }
+
 int32_t WindowInsertIndex(const CPointerArray& windows, uint16_t id) {
   return SortedInsertIndex(windows.count, id, [&windows](int32_t i) {
     return static_cast<CAppWindow*>(windows.data[i])->id;
@@ -37,10 +40,12 @@ int32_t WindowInsertIndex(const CPointerArray& windows, uint16_t id) {
 
 }  // namespace
 
-int CApp::AddWindow(uint16_t id, WNDPROC procedure, uint16_t titleTextId, uint32_t flags,
+CWindowKit::CWindowKit() { gpfnOwnerDrawWindow = FirstFrameWindow; }
+
+int CWindowKit::AddWindow(uint16_t id, WNDPROC procedure, uint16_t titleTextId, uint32_t flags,
                     uint16_t iconId, int x, int y, int width, int height) {
   CAppWindow* window = new CAppWindow;
-  const char* title = m_stringTable.GetText(titleTextId, 0);
+  const char* title = gStringTable.GetText(titleTextId, 0);
   int32_t index = PtrArrayInsertAt(&m_aWindows, window, WindowInsertIndex(m_aWindows, id));
   if (index < 0) {
     delete window;
@@ -55,18 +60,18 @@ int CApp::AddWindow(uint16_t id, WNDPROC procedure, uint16_t titleTextId, uint32
   return index;
 }
 
-CAppWindow* CApp::GetWindowAt(int index) const {
+CAppWindow* CWindowKit::GetWindowAt(int index) const {
   if (index < 0 || index >= m_aWindows.count) return nullptr;
   return static_cast<CAppWindow*>(m_aWindows.data[index]);
 }
 
-CAppWindow* CApp::FindAppWindowById(uint16_t id) const {
+CAppWindow* CWindowKit::FindAppWindowById(uint16_t id) const {
   for (int i = 0; i < m_aWindows.count; ++i)
     if (GetWindowAt(i)->id == id) return GetWindowAt(i);
   return nullptr;
 }
 
-CAppWindow* CApp::FindAppWindow(HWND window) const {
+CAppWindow* CWindowKit::FindAppWindow(HWND window) const {
   if (!window) return nullptr;
   for (int i = 0; i < m_aWindows.count; ++i)
     if (GetWindowAt(i)->hwnd == window) return GetWindowAt(i);
@@ -74,7 +79,7 @@ CAppWindow* CApp::FindAppWindow(HWND window) const {
 }
 
 
-CAppWindow* CApp::FindParentWindow(HWND window) const {
+CAppWindow* CWindowKit::FindParentWindow(HWND window) const {
   for (HWND w = window; w && w != GetDesktopWindow(); w = GetAncestor(w, GA_PARENT)) {
     CAppWindow* found = FindAppWindow(w);
     if (found) return found;
@@ -82,20 +87,48 @@ CAppWindow* CApp::FindParentWindow(HWND window) const {
   return nullptr;
 }
 
-CAppWindow* CApp::GetForegroundAppWindow() const {
+HWND CWindowKit::FirstWindowHandle() const {
+  CAppWindow* first = GetWindowAt(0);
+  return first ? first->hwnd : nullptr;
+}
+
+void CWindowKit::ShowOwner(HWND owner) {
+  CAppWindow* frame = FindAppWindow(owner);
+  if (frame) frame->Show(SW_SHOW, -1);
+  else ShowWindow(owner, SW_SHOW);
+}
+
+void CWindowKit::RememberLostFocus(HWND control, HWND previous) {
+  CAppWindow* frame = FindParentWindow(control);
+  if (frame) frame->lostFocus = previous;
+}
+
+bool CWindowKit::AreBarSizesLocked(HWND control) const {
+  CAppWindow* frame = FindParentWindow(control);
+  return frame && (frame->flags & kWindowBarSizesLocked);
+}
+
+// Docked, a bar has its frame's DPI, which the frame keeps up to date.
+int CWindowKit::DockedBarDpi(const CDockBar* bar) const {
+  return bar->dockSide >= 0 && bar->frame && bar->frame->dpi ? int(bar->frame->dpi) : 0;
+}
+
+HWND CWindowKit::BarWindow(const CDockBar* bar) const { return bar->hwnd; }
+
+CAppWindow* CWindowKit::GetForegroundAppWindow() const {
   HWND foreground = GetForegroundWindow();
   DWORD processId = 0;
   GetWindowThreadProcessId(foreground, &processId);
   return processId == GetCurrentProcessId() ? FindAppWindow(foreground) : nullptr;
 }
 
-void CApp::OnWindowActivated(CAppWindow* window, bool active) {
+void CWindowKit::OnWindowActivated(CAppWindow* window, bool active) {
   if (active) m_iActiveWindowId = window->id;
   else if (m_iActiveWindowId == window->id && !m_pOpenPopup) m_iActiveWindowId = -1;
   RepaintFrames();
 }
 
-int CApp::AddBar(uint16_t barId, uint16_t frameId, int side, int row, int x, int y, int length,
+int CWindowKit::AddBar(uint16_t barId, uint16_t frameId, int side, int row, int x, int y, int length,
                  int thickness, uint16_t flags, uint16_t titleId, uint16_t textId,
                  const uint16_t* idList) {
   CDockBar* bar = new CDockBar;
@@ -119,18 +152,18 @@ int CApp::AddBar(uint16_t barId, uint16_t frameId, int side, int row, int x, int
   return index;
 }
 
-CDockBar* CApp::GetBarAt(int index) const {
+CDockBar* CWindowKit::GetBarAt(int index) const {
   if (index < 0 || index >= m_aBars.count) return nullptr;
   return static_cast<CDockBar*>(m_aBars.data[index]);
 }
 
-CDockBar* CApp::FindBar(uint16_t id) const {
+CDockBar* CWindowKit::FindBar(uint16_t id) const {
   for (int i = 0; i < m_aBars.count; ++i)
     if (GetBarAt(i)->id == id) return GetBarAt(i);
   return nullptr;
 }
 
-CDockBay* CApp::FindDockBay(uint16_t bayId) const {
+CDockBay* CWindowKit::FindDockBay(uint16_t bayId) const {
   for (int i = 0; i < m_aWindows.count; ++i) {
     for (int side = 0; side < 4; ++side) {
       CDockBay* bay = GetWindowAt(i)->GetBay(side);
@@ -140,7 +173,7 @@ CDockBay* CApp::FindDockBay(uint16_t bayId) const {
   return nullptr;
 }
 
-void CApp::ShowBar(CDockBar* bar, bool show) {
+void CWindowKit::ShowBar(CDockBar* bar, bool show) {
   if (show) bar->flags |= kBarVisible;
   else bar->flags &= uint16_t(~kBarVisible);
   if (show) bar->BuildPendingItems();
@@ -154,7 +187,7 @@ void CApp::ShowBar(CDockBar* bar, bool show) {
 
 // A bar dragged to a point: the first bay of its frame that takes it
 // (top, bottom, left, right) gets it; no bay makes it float there.
-void CApp::DockBarAt(CDockBar* bar, POINT topLeft, POINT cursor) {
+void CWindowKit::DockBarAt(CDockBar* bar, POINT topLeft, POINT cursor) {
   CAppWindow* frame = FindAppWindowById(bar->frameId);
   if (!frame) return;
   int hit = -1;
@@ -170,7 +203,7 @@ void CApp::DockBarAt(CDockBar* bar, POINT topLeft, POINT cursor) {
   for (int i = 0; i < m_aWindows.count; ++i) GetWindowAt(i)->Relayout();
 }
 
-void CApp::SetStatusTextF(uint16_t windowId, int part, const char* format, ...) {
+void CWindowKit::SetStatusTextF(uint16_t windowId, int part, const char* format, ...) {
   CAppWindow* window = FindAppWindowById(windowId);
   if (!window) return;
   if (!format) {
@@ -185,7 +218,7 @@ void CApp::SetStatusTextF(uint16_t windowId, int part, const char* format, ...) 
   window->SetStatusText(part, text);
 }
 
-void CApp::RepaintFrames() {
+void CWindowKit::RepaintFrames() {
   for (int i = 0; i < m_aWindows.count; ++i) {
     CAppWindow* window = GetWindowAt(i);
     if (!window->hwnd) continue;
@@ -196,7 +229,7 @@ void CApp::RepaintFrames() {
     if (GetBarAt(i)->hwnd) SendMessageA(GetBarAt(i)->hwnd, WM_NCACTIVATE, 0, 0);
 }
 
-void CApp::SetTheme(int scheme) {
+void CWindowKit::SetTheme(int scheme) {
   m_state.bColorScheme = uint8_t(scheme);
   LoadThemeColors();
   ReloadIcons();

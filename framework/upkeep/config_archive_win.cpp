@@ -1,4 +1,4 @@
-#include "framework/settings/config_archive_win.h"
+#include "framework/upkeep/config_archive_win.h"
 
 #include <process.h>
 
@@ -7,12 +7,12 @@
 #include <ctime>
 #include <mutex>
 
-#include "framework/app/app_win.h"
-#include "framework/app/day_clock.h"
-#include "framework/files/file_finder.h"
-#include "framework/settings/config_backup_win.h"
+#include "framework/base/day_clock.h"
 #include "framework/settings/data_files.h"
 #include "framework/settings/data_path.h"
+#include "framework/files/file_finder.h"
+#include "framework/app/app_win.h"
+#include "framework/upkeep/config_backup_win.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <ctime>
 
-#include "framework/app/app_win.h"
-#include "framework/settings/config_archive_win.h"
 #include "framework/ui/dialog_helpers_win.h"
+#include "framework/app/app_win.h"
+#include "framework/upkeep/config_archive_win.h"
 
 namespace {
 

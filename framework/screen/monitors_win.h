@@ -3,7 +3,7 @@
 // User interface thread only.
 #include <windows.h>
 
-#include "framework/draw/monitor_geometry.h"
+#include "framework/screen/monitor_geometry.h"
 
 // The layout as last read, and the one before the last display change.
 // Only start-up (GetMonitorRects) and the display-change handling

@@ -1,4 +1,4 @@
-#include "framework/app/app_state.h"
+#include "framework/base/app_state.h"
 
 #include <cstring>
 

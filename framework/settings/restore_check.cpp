@@ -1,11 +1,11 @@
-#include "framework/app/restore_check.h"
+#include "framework/settings/restore_check.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "framework/app/restore_names.h"
+#include "framework/settings/restore_names.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "framework/app/grow_array.h"
+#include "framework/base/grow_array.h"
 
 #include <cstdlib>
 
