@@ -12,7 +12,7 @@
 #include "app/capture/screen_area_win.h"
 #include "app/document/history.h"
 #include "app/host/main_window_host.h"
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 #include "framework/app/app_win.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "app/devices/sti_export_win.h"
 #include "app/devices/sti_registry_win.h"
-#include "app/profiles/settings_store.h"
+#include "app/records/settings_store.h"
 #include "app/texts/program_texts.h"
 #include "framework/app/app_win.h"
 

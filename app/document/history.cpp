@@ -8,7 +8,7 @@
 #include "app/document/history_drawing_tools.h"
 #include "app/document/screen_dpi.h"
 #include "app/host/main_window_host.h"
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 
 CPointerArray gaImageHistory;
 int32_t giCurrentImage = 0;

@@ -5,8 +5,8 @@
 #include "app/document/history.h"
 #include "app/document/text_mask.h"
 #include "app/document/text_overlay.h"
-#include "app/profiles/program_records.h"
 #include "app/profiles/text_template.h"
+#include "app/records/program_records.h"
 #include "framework/draw/color.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "app/imagedialogs/preview_rules.h"
 #include "app/mainwindow/main_window_win.h"
 #include "app/operations/image_operations.h"
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 #include "app/view/image_view_win.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // "all colours except this" flag and the new colour.
 #include <windows.h>
 
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 
 // Runs the box owned by owner over the pair; true on OK, which writes the
 // pair back (Cancel leaves it).

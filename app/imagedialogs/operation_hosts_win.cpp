@@ -7,7 +7,7 @@
 #include "app/imagedialogs/operation_dialogs_win.h"
 #include "app/imagedialogs/operation_host_win.h"
 #include "app/imagedialogs/resize_units.h"
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "app/profiles/profile_execution.h"
 #include "app/profiles/profile_list.h"
 #include "app/profiles/profile_menu.h"
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 #include "app/scanning/scanning_win.h"
 #include "app/script/command_line_win.h"
 #include "app/sendto/send_to_list_win.h"

@@ -6,7 +6,7 @@
 #include "app/mainwindow/program_commands_table.h"
 #include "app/mainwindow/program_commands_win.h"
 #include "app/profiles/profile_menu.h"
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 #include "app/sendto/send_to_list_win.h"
 #include "framework/app/app_win.h"
 #include "framework/draw/icon_list_win.h"

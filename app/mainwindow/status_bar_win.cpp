@@ -10,7 +10,7 @@
 #include "app/mainwindow/main_window_rules.h"
 #include "app/mainwindow/main_window_win.h"
 #include "app/operations/operation_runner.h"
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 #include "app/startup/program_start_win.h"
 #include "app/texts/program_texts.h"
 #include "app/view/drawing_tools_win.h"

@@ -16,7 +16,7 @@
 #include "app/operations/operation_launch.h"
 #include "app/operations/operation_runner.h"
 #include "app/operations/save_failure_win.h"
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 
 namespace {
 

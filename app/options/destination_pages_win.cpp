@@ -20,7 +20,7 @@
 #include "app/options/page_rules.h"
 #include "app/printing/printing_win.h"
 #include "app/profiles/profile_list.h"
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 #include "app/sendto/send_to_list_win.h"
 #include "app/startup/program_start_win.h"
 #include "framework/app/app_win.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "app/profiles/profile_execution_rules.h"
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 
 namespace {
 

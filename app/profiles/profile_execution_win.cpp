@@ -20,7 +20,7 @@
 #include "app/profiles/profile_execution.h"
 #include "app/profiles/profile_execution_rules.h"
 #include "app/profiles/profile_list.h"
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 #include "app/scanning/scanning_win.h"
 #include "app/sendto/send_to_win.h"
 #include "app/startup/program_start_win.h"

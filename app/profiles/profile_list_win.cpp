@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/operations/image_save.h"
 #include "app/profiles/profile_menu.h"
-#include "app/profiles/settings_store.h"
+#include "app/records/settings_store.h"
+#include "app/records/write_file_replacing.h"
 #include "app/startup/program_start_win.h"
 #include "framework/app/app_win.h"
 #include "framework/settings/data_files.h"

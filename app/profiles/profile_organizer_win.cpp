@@ -8,7 +8,7 @@
 #include "app/profiles/editor_confirmation_win.h"
 #include "app/profiles/profile_list.h"
 #include "app/profiles/profile_tree_items_win.h"
-#include "app/profiles/record_ranges.h"
+#include "app/records/record_ranges.h"
 #include "app/texts/program_texts.h"
 #include "framework/app/app_win.h"
 #include "framework/screen/monitors_win.h"

@@ -14,7 +14,7 @@
 #include "app/operations/operation_launch.h"
 #include "app/operations/operation_runner.h"
 #include "app/profiles/profile_execution.h"
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 #include "app/scanning/twain_client_win.h"
 #include "app/texts/program_texts.h"
 #include "app/view/image_view_win.h"

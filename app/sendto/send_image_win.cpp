@@ -13,7 +13,7 @@
 #include "app/mainwindow/main_window_win.h"
 #include "app/operations/image_operations.h"
 #include "app/operations/operation_launch.h"
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 #include "app/sendto/send_to_list_win.h"
 #include "app/sendto/send_to_win.h"
 #include "framework/app/app_win.h"

@@ -9,7 +9,7 @@
 
 #include "app/document/history.h"
 #include "app/host/main_window_host.h"
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 #include "app/view/drawing_geometry.h"
 #include "app/view/drawing_host.h"
 #include "app/view/drawing_tools_win.h"

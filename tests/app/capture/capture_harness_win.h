@@ -14,7 +14,7 @@
 
 #include "app/document/image.h"
 #include "app/errors/operation_errors.h"
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 #include "tests/support/unix_command_win.h"
 
 // Unique for every point of a 4096 x 4096 square around the origin.

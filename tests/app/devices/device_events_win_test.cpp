@@ -18,7 +18,7 @@
 #include "app/devices/device_events_win.h"
 #include "app/devices/sti_registry_win.h"
 #include "app/profiles/profile_list.h"
-#include "app/profiles/settings_store.h"
+#include "app/records/settings_store.h"
 #include "app/texts/program_texts.h"
 #include "framework/app/app_win.h"
 #include "framework/settings/data_folder.h"

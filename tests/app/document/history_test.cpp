@@ -14,7 +14,7 @@
 #include "app/document/history_drawing_tools.h"
 #include "app/document/screen_dpi.h"
 #include "app/host/main_window_host.h"
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -13,7 +13,7 @@
 #include "app/document/stamp_buffer.h"
 #include "app/document/text_mask.h"
 #include "app/document/text_overlay.h"
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "app/operations/auto_select.h"
 #include "app/operations/image_operations.h"
 #include "app/operations/operation_runner.h"
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/test_paths.h"
 

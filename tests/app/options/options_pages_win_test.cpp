@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "app/options/options_host_win.h"
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 #include "app/startup/program_start_win.h"
 #include "app/texts/program_texts.h"
 #include "framework/app/app_win.h"

@@ -14,7 +14,7 @@
 #include "app/host/main_window_host.h"
 #include "app/printing/print_spooler_win.h"
 #include "app/printing/printing_win.h"
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 #include "app/startup/program_start_win.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "app/profiles/profile_list.h"
 #include "app/profiles/profile_menu.h"
-#include "app/profiles/settings_store.h"
+#include "app/records/settings_store.h"
 #include "app/texts/program_texts.h"
 #include "framework/app/app_win.h"
 #include "framework/settings/data_folder.h"

@@ -14,7 +14,7 @@
 #include "app/errors/operation_errors.h"
 #include "app/operations/operation_runner.h"
 #include "app/profiles/profile_list.h"
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 #include "app/script/script_runner_win.h"
 #include "app/texts/program_texts.h"
 #include "framework/app/app_win.h"

@@ -24,7 +24,7 @@
 #include "app/document/history.h"
 #include "app/host/main_window_host.h"
 #include "app/mainwindow/main_window_win.h"
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 #include "app/scanning/scanning_win.h"
 #include "app/view/drawing_tools_win.h"
 

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "app/document/history.h"
-#include "app/profiles/program_records.h"
-#include "app/profiles/settings_store.h"
+#include "app/records/program_records.h"
+#include "app/records/settings_store.h"
 #include "app/view/drawing_tools_win.h"
 #include "app/view/image_view_record_win.h"
 #include "app/view/image_view_win.h"

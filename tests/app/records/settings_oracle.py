@@ -6,6 +6,8 @@ program wrote, both from the record tables:
                                    section with the wrong password
   settings_oracle.py check OUT     unzip -P of the saved and converted
                                    sections gives exactly the table's text
+  settings_oracle.py first-start OUT   the same for the profiles a first
+                                       start made (the profile list's test)
   settings_oracle.py e2e-fixture DIR   an Options section with changed values
   settings_oracle.py e2e-check DIR     the sections a first run and a run
                                        over the changed section saved"""
@@ -208,18 +210,27 @@ def check(out):
         want = rt.section_text(section, expect)
         if text != want:
             errors.append("%s: converted section: %s" % (case, first_difference(text, want)))
+    for e in errors:
+        print("FAIL: " + e)
+    if not errors:
+        print("ok: 4 saved sections and %d converted ones read back with unzip -P as the tables say" % len(cases))
+    return 1 if errors else 0
+
+
+def first_start(out):
     # The first start's three profiles: the template with a name and a mode.
-    first_start = os.path.join(out, "data_FirstStartMakesThreeDefaults")
+    errors = []
+    folder = os.path.join(out, "data_FirstStartMakesThreeDefaults")
     for index, (name, mode) in enumerate([("Rectangle", 0), ("Screen", 3), ("Window", 1)]):
         record = rt.record_bytes(rt.PROFILE, rt.PROFILE_SIZE, {"szName": name, "iSCMode": mode})
-        text = unzip_text(os.path.join(first_start, "Profile%d.kzc" % index))
+        text = unzip_text(os.path.join(folder, "Profile%d.kzc" % index))
         want = rt.section_text("Profile", record)
         if text != want:
             errors.append("default Profile%d: %s" % (index, first_difference(text, want)))
     for e in errors:
         print("FAIL: " + e)
     if not errors:
-        print("ok: 3 default profiles, 4 saved sections and %d converted ones read back with unzip -P as the tables say" % len(cases))
+        print("ok: 3 default profiles read back with unzip -P as the tables say")
     return 1 if errors else 0
 
 
@@ -277,5 +288,5 @@ def first_difference(got, want):
 
 
 if __name__ == "__main__":
-    sys.exit({"fixtures": fixtures, "check": check, "e2e-fixture": e2e_fixture,
-              "e2e-check": e2e_check}[sys.argv[1]](sys.argv[2]))
+    sys.exit({"fixtures": fixtures, "check": check, "first-start": first_start,
+              "e2e-fixture": e2e_fixture, "e2e-check": e2e_check}[sys.argv[1]](sys.argv[2]))

@@ -1,4 +1,4 @@
-#include "app/startup/settings_report_win.h"
+#include "app/records/settings_report_win.h"
 
 #include <windows.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/host/main_window_host.h"
-#include "app/profiles/settings_store.h"
+#include "app/records/settings_store.h"
 #include "app/texts/program_texts.h"
 #include "framework/app/app_win.h"
 

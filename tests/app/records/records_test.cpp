@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/test_paths.h"
 

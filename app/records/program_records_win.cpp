@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 
 static_assert(sizeof(LOGFONTA) == sizeof(LogFontRecord), "LOGFONTA twin");
 static_assert(offsetof(LOGFONTA, lfWeight) == offsetof(LogFontRecord, lfWeight), "LOGFONTA twin");

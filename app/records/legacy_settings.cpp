@@ -1,4 +1,4 @@
-#include "app/profiles/legacy_settings.h"
+#include "app/records/legacy_settings.h"
 
 #include <cstddef>
 #include <cstring>

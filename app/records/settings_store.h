@@ -12,7 +12,7 @@
 // in memory must not replace them. A later load that succeeds lifts this.
 #include <cstdint>
 
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 
 extern const char kOptionsSection[];         // "Options"
 extern const char kSysProfileSection[];      // "SysProf"

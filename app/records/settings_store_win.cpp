@@ -1,4 +1,4 @@
-#include "app/profiles/settings_store.h"
+#include "app/records/settings_store.h"
 
 #include <windows.h>
 
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/profiles/files_together_win.h"
-#include "app/profiles/legacy_settings.h"
-#include "app/profiles/settings_keys.h"
+#include "app/records/files_together_win.h"
+#include "app/records/legacy_settings.h"
+#include "app/records/settings_keys.h"
 #include "framework/settings/data_files.h"
 #include "framework/settings/data_folder.h"
 #include "framework/settings/data_path.h"

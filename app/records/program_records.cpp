@@ -1,10 +1,10 @@
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
 
-#include "app/profiles/record_ranges.h"
+#include "app/records/record_ranges.h"
 #include "framework/draw/color.h"
 
 OptionsRecord gOptions;

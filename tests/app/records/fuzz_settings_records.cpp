@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "app/profiles/legacy_settings.h"
-#include "app/profiles/settings_keys.h"
+#include "app/records/legacy_settings.h"
+#include "app/records/settings_keys.h"
 
 namespace {
 

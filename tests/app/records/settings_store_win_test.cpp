@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "app/profiles/settings_keys.h"
-#include "app/profiles/settings_store.h"
+#include "app/records/settings_keys.h"
+#include "app/records/settings_store.h"
 #include "framework/settings/data_folder.h"
 #include "framework/settings/section_files.h"
-#include "tests/app/profiles/record_set.h"
+#include "tests/app/records/record_set.h"
 #include "tests/framework/settings/data_file_test_util.h"
 
 namespace {

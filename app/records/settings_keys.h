@@ -3,7 +3,7 @@
 // directions of a CSettingsExchange, field by field in the record's order.
 // Each key is the field's own source expression (the exchange drops the
 // prefix given to Open and numbers "[xi]"), so keys cannot drift from fields.
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 #include "framework/settings/settings_exchange.h"
 
 // Prefixes that the exchange is opened with for each section.

@@ -1,4 +1,4 @@
-#include "app/profiles/settings_keys.h"
+#include "app/records/settings_keys.h"
 
 #include <cstdint>
 

@@ -1,11 +1,11 @@
-#include "app/profiles/files_together_win.h"
+#include "app/records/files_together_win.h"
 
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/operations/image_save.h"
+#include "app/records/write_file_replacing.h"
 #include "framework/settings/data_files.h"
 #include "imagelib/raster_file_replace.h"
 

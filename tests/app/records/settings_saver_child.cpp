@@ -7,7 +7,7 @@
 #include <string>
 
 #include "framework/settings/data_folder.h"
-#include "tests/app/profiles/record_set.h"
+#include "tests/app/records/record_set.h"
 
 int main(int argc, char** argv) {
   if (argc < 4 || !SetDataFolder(argv[1])) return 2;

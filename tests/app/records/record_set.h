@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/profiles/program_records.h"
-#include "app/profiles/settings_store.h"
+#include "app/records/program_records.h"
+#include "app/records/settings_store.h"
 #include "tests/support/file_bytes.h"
 
 constexpr int kSetProfiles = 3;

@@ -1,4 +1,4 @@
-#include "app/profiles/record_ranges.h"
+#include "app/records/record_ranges.h"
 
 #include <algorithm>
 #include <cmath>

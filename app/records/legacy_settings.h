@@ -7,7 +7,7 @@
 // A file that starts like a zip archive is a damaged section, never old data.
 #include <cstdint>
 
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 #include "framework/settings/data_blob.h"
 
 // Sizes of the raw records of earlier versions.
