@@ -10,7 +10,7 @@
 #include "app/operations/image_compute.h"
 #include "app/operations/operation_launch.h"
 #include "app/operations/operation_rules.h"
-#include "app/profiles/text_template.h"
+#include "app/templates/text_template.h"
 #include "framework/app/app_win.h"
 
 namespace {

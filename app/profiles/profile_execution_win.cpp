@@ -9,12 +9,12 @@
 
 #include "app/capture/capture_win.h"
 #include "app/document/history.h"
-#include "app/document/text_overlay.h"
 #include "app/host/main_window_host.h"
 #include "app/operations/auto_select.h"
 #include "app/operations/image_operations.h"
 #include "app/operations/operation_runner.h"
 #include "app/operations/save_as_dialog.h"
+#include "app/operations/text_overlay.h"
 #include "app/operations/working_copy.h"
 #include "app/printing/printing_win.h"
 #include "app/profiles/profile_execution.h"

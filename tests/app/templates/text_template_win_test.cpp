@@ -8,9 +8,9 @@
 #include <string>
 #include <thread>
 
-#include "app/profiles/text_template.h"
-#include "app/profiles/user_comment_win.h"
 #include "app/records/program_records.h"
+#include "app/templates/text_template.h"
+#include "app/templates/user_comment_win.h"
 #include "app/texts/program_texts.h"
 #include "framework/app/app_win.h"
 #include "tests/support/modal_watchdog.h"

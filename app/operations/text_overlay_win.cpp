@@ -4,9 +4,9 @@
 
 #include "app/document/history.h"
 #include "app/document/text_mask.h"
-#include "app/document/text_overlay.h"
-#include "app/profiles/text_template.h"
+#include "app/operations/text_overlay.h"
 #include "app/records/program_records.h"
+#include "app/templates/text_template.h"
 #include "framework/draw/color.h"
 
 namespace {

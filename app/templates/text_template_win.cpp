@@ -5,10 +5,10 @@
 
 #include "app/document/history.h"
 #include "app/document/image.h"
-#include "app/profiles/text_template.h"
-#include "app/profiles/user_comment_win.h"
 #include "app/records/program_records.h"
 #include "app/records/settings_store.h"
+#include "app/templates/text_template.h"
+#include "app/templates/user_comment_win.h"
 #include "framework/app/app_win.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/document/text_overlay.h"
+#include "app/operations/text_overlay.h"
 
 #include "app/document/image.h"
 

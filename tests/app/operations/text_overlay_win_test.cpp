@@ -12,7 +12,7 @@
 #include "app/document/history.h"
 #include "app/document/stamp_buffer.h"
 #include "app/document/text_mask.h"
-#include "app/document/text_overlay.h"
+#include "app/operations/text_overlay.h"
 #include "app/records/program_records.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/profiles/text_template.h"
+#include "app/templates/text_template.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/profiles/user_comment_win.h"
+#include "app/templates/user_comment_win.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "app/profiles/text_template.h"
+#include "app/templates/text_template.h"
 
 #include <cstdio>
 #include <cstring>
