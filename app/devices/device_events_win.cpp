@@ -10,23 +10,8 @@
 
 namespace {
 
-constexpr int kEditDeviceEventDialog = 2012;
 // "Saved, but registering needs administrator rights."
 constexpr uint16_t kNotRegisteredText = 10290;
-
-}  // namespace
-
-bool EditDeviceEvent(HWND owner, StiEvent* binding) {
-  StiEvent edited = *binding;
-  if (gApp.RunModalDialog(owner, kEditDeviceEventDialog, EditDeviceEventDlgProc,
-                          reinterpret_cast<LPARAM>(&edited)) != IDOK)
-    return false;
-  if (!edited.profile[0] || !edited.twainds[0] || !edited.event[0]) return false;
-  *binding = edited;
-  return true;
-}
-
-namespace {
 
 // Each binding's GUID is that of the first event found at start with its
 // source (ignoring case) and its name. A binding whose event is not found

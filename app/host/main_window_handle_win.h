@@ -17,6 +17,3 @@ constexpr UINT MSG_QUIT_PROGRAM = 33797;
 constexpr UINT MSG_SENDTO_OPENS_POPUP = 33800;
 // Sent by a scan's thread: lParam one scanned page for the history.
 constexpr UINT MSG_SCANNED_PAGE = 33810;
-
-// lParam of Undo (3420) from a dialog that redraws the view itself.
-constexpr LPARAM kStepBackQuietly = 0x10000000;

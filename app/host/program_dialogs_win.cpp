@@ -1,7 +1,7 @@
 #include "app/host/program_dialogs_win.h"
 
+#include "app/host/main_window_handle_win.h"
 #include "app/host/main_window_host.h"
-#include "app/mainwindow/main_window_win.h"
 #include "framework/ui/dialog_helpers_win.h"
 
 namespace {

@@ -347,10 +347,7 @@ bool RunProgramCommand(HWND window, uint16_t id, int variant, LPARAM lParam) {
     case kCmdCopy: Copy(); return true;
     case kCmdPaste: Paste(variant); return true;
     case kCmdRedo: MoveHistoryForward(); RefreshView(1, gOptions.iAutoZoom); return true;
-    case kCmdUndo:
-      MoveHistoryBack();
-      if (lParam != kStepBackQuietly) RefreshView(1, gOptions.iAutoZoom);
-      return true;
+    case kCmdUndo: MoveHistoryBack(); RefreshView(1, gOptions.iAutoZoom); return true;
     case kCmdSelectAll:
       if (CImage* image = CurrentImage()) image->SelectAll();
       RefreshView(0, 0);

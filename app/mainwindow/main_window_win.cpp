@@ -11,6 +11,7 @@
 #include "app/capture/screen_area_win.h"
 #include "app/document/history.h"
 #include "app/host/command_ids.h"
+#include "app/mainwindow/after_first_paint_win.h"
 #include "app/mainwindow/clipboard_text_win.h"
 #include "app/mainwindow/main_window_rules.h"
 #include "app/mainwindow/main_window_shared_win.h"
@@ -20,15 +21,16 @@
 #include "app/profiles/profile_list.h"
 #include "app/profiles/profile_menu.h"
 #include "app/records/program_records.h"
+#include "app/records/settings_report_win.h"
 #include "app/scanning/scanning_win.h"
 #include "app/script/command_line_win.h"
 #include "app/sendto/send_to_list_win.h"
-#include "app/startup/after_first_paint_win.h"
-#include "app/startup/program_start_win.h"
 #include "app/view/drawing_tools_win.h"
 #include "app/view/image_view_win.h"
 #include "framework/app/app_win.h"
 #include "framework/ui/dialog_helpers_win.h"
+
+uint8_t gbClipboardHasDib = 0;
 
 namespace {
 

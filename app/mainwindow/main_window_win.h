@@ -14,6 +14,8 @@ constexpr uint16_t kMainWindowId = 0;
 constexpr uint32_t kMainWindowFlags = 9219;  // taskbar button, sizable, forwarded requests, dropped files
 
 extern char gszHelpTopic[260];
+// 1 while the clipboard offers a device-independent bitmap (Paste is enabled).
+extern uint8_t gbClipboardHasDib;
 
 LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // commandId: the id in the low word, the variant in the high word. 0 when

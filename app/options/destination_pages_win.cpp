@@ -22,7 +22,6 @@
 #include "app/profiles/profile_list.h"
 #include "app/records/program_records.h"
 #include "app/sendto/send_to_list_win.h"
-#include "app/startup/program_start_win.h"
 #include "framework/app/app_win.h"
 #include "framework/ui/dialog_helpers_win.h"
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/devices/device_events_win.h"
+#include "app/options/edit_device_event_win.h"
 #include "app/options/list_rows.h"
 #include "app/options/options_page_procs_win.h"
 #include "app/options/page_fields_win.h"

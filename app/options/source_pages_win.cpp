@@ -15,7 +15,7 @@
 #include "app/options/page_fields_win.h"
 #include "app/options/page_rules.h"
 #include "app/records/program_records.h"
-#include "app/startup/program_start_win.h"
+#include "app/scanning/scanning_win.h"
 #include "framework/app/app_win.h"
 #include "framework/ui/dialog_helpers_win.h"
 

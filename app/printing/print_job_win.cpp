@@ -19,7 +19,6 @@
 #include "app/printing/print_spooler_win.h"
 #include "app/printing/printing_win.h"
 #include "app/records/program_records.h"
-#include "app/startup/program_start_win.h"
 #include "app/templates/text_template.h"
 #include "app/texts/program_texts.h"
 #include "framework/app/app_win.h"

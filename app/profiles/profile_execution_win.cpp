@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/capture/capture_win.h"
+#include "app/devices/device_lists_win.h"
 #include "app/document/history.h"
 #include "app/host/main_window_host.h"
 #include "app/operations/auto_select.h"
@@ -22,8 +23,8 @@
 #include "app/profiles/profile_list.h"
 #include "app/records/program_records.h"
 #include "app/scanning/scanning_win.h"
+#include "app/sendto/send_to_list_win.h"
 #include "app/sendto/send_to_win.h"
-#include "app/startup/program_start_win.h"
 #include "app/view/drawing_tools_win.h"
 #include "app/view/image_view_win.h"
 #include "framework/app/app_win.h"

@@ -11,6 +11,8 @@
 #include "app/texts/program_texts.h"
 #include "framework/app/app_win.h"
 
+SettingsReport gStartSettingsReport = {};
+
 namespace {
 
 constexpr uint16_t kReadText = 10260;   // heading, then one variant a reason
@@ -63,3 +65,8 @@ std::string SystemErrorText(uint32_t error) {
 void ShowSettingsReadReport(const SettingsReport& report) { ShowReport(kReadText, report); }
 
 void ShowSettingsSaveReport(const SettingsReport& report) { ShowReport(kSavedText, report); }
+
+void ShowStartSettingsReport() {
+  ShowSettingsReadReport(gStartSettingsReport);
+  gStartSettingsReport.iCount = 0;
+}

@@ -9,11 +9,10 @@
 #include <new>
 
 #include "app/document/history.h"
+#include "app/host/main_window_handle_win.h"
 #include "app/host/main_window_host.h"
-#include "app/mainwindow/main_window_win.h"
 #include "app/operations/operation_launch.h"
 #include "app/operations/operation_runner.h"
-#include "app/profiles/profile_execution.h"
 #include "app/records/program_records.h"
 #include "app/scanning/twain_client_win.h"
 #include "app/texts/program_texts.h"
@@ -21,6 +20,7 @@
 #include "framework/app/app_win.h"
 
 std::atomic<ProfileRecord*> gbScanInProgress{nullptr};
+ScannedPageSteps gScannedPageSteps = {};
 
 namespace {
 
@@ -180,7 +180,8 @@ LRESULT TakeScannedPage(LPARAM lParam) {
   // Each page runs the steps in turn; a failure does not stop the scan but
   // is kept for its end, when the run that scans reports it once.
   ProfileRecord* profile = page->job->profile;
-  if (profile != &gSysProfile) KeepFailure(page->job, ApplyProfileToScannedPage(profile));
+  if (profile != &gSysProfile && gScannedPageSteps.pfnApplyProfile)
+    KeepFailure(page->job, gScannedPageSteps.pfnApplyProfile(profile));
   RefreshView(1, gOptions.iAutoZoom);
   // The steps' own displays ended the scan's.
   if (gMainWindowHost.pfnBeginBusy) gMainWindowHost.pfnBeginBusy("Scanning:");

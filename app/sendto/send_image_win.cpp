@@ -9,8 +9,8 @@
 
 #include "app/document/history.h"
 #include "app/host/command_ids.h"
+#include "app/host/main_window_handle_win.h"
 #include "app/host/main_window_host.h"
-#include "app/mainwindow/main_window_win.h"
 #include "app/operations/image_operations.h"
 #include "app/operations/operation_launch.h"
 #include "app/records/program_records.h"

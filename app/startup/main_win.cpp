@@ -12,17 +12,20 @@
 #include <cstring>
 
 #include "app/devices/device_events_win.h"
+#include "app/devices/device_lists_win.h"
 #include "app/document/history.h"
 #include "app/host/command_ids.h"
+#include "app/mainwindow/after_first_paint_win.h"
 #include "app/mainwindow/main_window_shared_win.h"
 #include "app/mainwindow/main_window_win.h"
 #include "app/mainwindow/program_commands.h"
 #include "app/operations/operation_runner.h"
+#include "app/profiles/profile_execution.h"
 #include "app/profiles/profile_menu.h"
 #include "app/records/program_records.h"
 #include "app/records/settings_store.h"
+#include "app/scanning/scanning_win.h"
 #include "app/scanning/twain_client_win.h"
-#include "app/startup/after_first_paint_win.h"
 #include "app/startup/program_start_win.h"
 #include "app/templates/text_template.h"
 #include "app/texts/program_texts.h"
@@ -181,6 +184,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCom
   gDailyJobs.pfnArchiveConfigurationIfDue = ArchiveConfigurationIfDue;
   ConnectMainWindow();
   ConnectDrawingTools();
+  gScannedPageSteps.pfnApplyProfile = ApplyProfileToScannedPage;
   int status = gApp.Init(instance, kProductNameText, gProgramTexts, false, kLayoutVersion,
                          commandLine, showCommand);
   if (status != 0) {

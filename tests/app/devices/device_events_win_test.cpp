@@ -17,6 +17,7 @@
 
 #include "app/devices/device_events_win.h"
 #include "app/devices/sti_registry_win.h"
+#include "app/options/edit_device_event_win.h"
 #include "app/profiles/profile_list.h"
 #include "app/records/settings_store.h"
 #include "app/texts/program_texts.h"

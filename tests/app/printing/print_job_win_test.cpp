@@ -15,7 +15,6 @@
 #include "app/printing/print_spooler_win.h"
 #include "app/printing/printing_win.h"
 #include "app/records/program_records.h"
-#include "app/startup/program_start_win.h"
 
 namespace {
 

@@ -12,7 +12,6 @@
 #include "app/host/command_ids.h"
 #include "app/mainwindow/main_window_win.h"
 #include "app/printing/printing_win.h"
-#include "app/startup/program_start_win.h"
 #include "framework/app/app_win.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/test_printer_win.h"

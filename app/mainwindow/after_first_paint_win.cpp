@@ -3,9 +3,11 @@
 // no input and no paint is waiting, so the main window has painted before
 // the first tick, and every step waits again for a queue with nothing else
 // in it.
-#include "app/startup/after_first_paint_win.h"
+#include "app/mainwindow/after_first_paint_win.h"
 
-#include "app/startup/program_start_win.h"
+#include "app/devices/device_lists_win.h"
+#include "app/mainwindow/default_browser_win.h"
+#include "app/sendto/send_to_list_win.h"
 #include "framework/app/app_win.h"
 #include "framework/app/start_trace_win.h"
 

@@ -1,9 +1,10 @@
 // "Edit Profile Event": binds one device event to a profile. The sources
 // and events offered are those read from the registry at start.
+#include "app/options/edit_device_event_win.h"
+
 #include <cstdio>
 #include <cstring>
 
-#include "app/devices/device_events_win.h"
 #include "app/devices/sti_registry_win.h"
 #include "app/host/program_dialogs_win.h"
 #include "app/options/page_fields_win.h"
@@ -13,6 +14,7 @@
 
 namespace {
 
+constexpr int kEditDeviceEventDialog = 2012;
 constexpr int kProfileCombo = 1103, kSourceCombo = 1112, kEventCombo = 1109;
 constexpr char kHelpTopic[] = "Edit_Device_Event.htm";
 constexpr uint16_t kMiscTexts = 2110;
@@ -124,4 +126,14 @@ INT_PTR CALLBACK EditDeviceEventDlgProc(HWND dialog, UINT message, WPARAM wParam
       break;
   }
   return FALSE;
+}
+
+bool EditDeviceEvent(HWND owner, StiEvent* binding) {
+  StiEvent edited = *binding;
+  if (gApp.RunModalDialog(owner, kEditDeviceEventDialog, EditDeviceEventDlgProc,
+                          reinterpret_cast<LPARAM>(&edited)) != IDOK)
+    return false;
+  if (!edited.profile[0] || !edited.twainds[0] || !edited.event[0]) return false;
+  *binding = edited;
+  return true;
 }
