@@ -7,6 +7,7 @@
 
 #include "app/printing/printing_win.h"
 #include "app/profiles/profile_menu.h"
+#include "app/records/record_sanitizers.h"
 #include "app/records/settings_store.h"
 #include "app/records/write_file_replacing.h"
 #include "app/scanning/scanning_win.h"

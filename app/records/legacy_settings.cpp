@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "app/records/record_sanitizers.h"
+
 namespace {
 
 struct OldField {

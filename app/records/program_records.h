@@ -31,6 +31,15 @@ constexpr uint32_t kTemplateSteps = 0x100887;
 constexpr uint32_t kSysProfileSteps = 8191;
 // Text of the template's overlay and its reference position (bottom right).
 constexpr int32_t kOverlayBottomRight = 8;
+// Defaults that a record read from a file also falls back to: the monitor's
+// size (in its list's row 3), the template's resize and the overlay's
+// alignment (centred).
+constexpr float kDefaultMonitorWidth = 32.0f;
+constexpr float kDefaultMonitorHeight = 24.0f;
+constexpr uint8_t kDefaultMonitorRow = 3;
+constexpr float kTemplateResizeSide = 100.0f;  // percent: not resized at all
+constexpr uint8_t kTemplateResizeUnit = 2;
+constexpr int32_t kOverlayAlignCentre = 1;
 
 #pragma pack(push, 1)
 
@@ -403,12 +412,3 @@ void InitDefaultOptions(OptionsRecord* options, int dpi);
 void InitProfileTemplate(ProfileRecord* profile, int dpi);
 // All bindings empty.
 void InitStiEvents(StiEvent* events);
-
-// Makes records from files safe to use: every text is terminated inside its
-// buffer (the bytes after it cleared) and each numeric field that the dialogs
-// bound is brought into what they produce. Values that are already valid
-// never change.
-void SanitizeOptions(OptionsRecord* options);
-void SanitizeProfile(ProfileRecord* profile);
-void SanitizeStiEvents(StiEvent* events);
-int32_t SanitizeProfileIndex(int32_t index);

@@ -9,6 +9,7 @@
 
 #include "app/records/files_together_win.h"
 #include "app/records/legacy_settings.h"
+#include "app/records/record_sanitizers.h"
 #include "app/records/settings_keys.h"
 #include "framework/settings/data_files.h"
 #include "framework/settings/data_folder.h"

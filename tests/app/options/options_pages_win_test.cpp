@@ -24,6 +24,7 @@
 #include "app/options/options_host_win.h"
 #include "app/printing/printing_win.h"
 #include "app/records/program_records.h"
+#include "app/records/record_sanitizers.h"
 #include "app/scanning/scanning_win.h"
 #include "app/texts/program_texts.h"
 #include "framework/app/app_win.h"

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/records/legacy_settings.h"
+#include "app/records/record_sanitizers.h"
 #include "app/records/settings_keys.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/records/program_records.h"
+#include "app/records/record_sanitizers.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/test_paths.h"
 
