@@ -44,7 +44,8 @@ void SleepMs(int32_t milliseconds) {
 }
 
 void HideMainWindowFor(const ProfileRecord& profile) {
-  if (!profile.iSCOHideSC || !gMainWindowHost.pfnGetMainWindow || !gMainWindowHost.pfnShowMainWindow)
+  if (!profile.iSCOHideSC || !gMainWindowHost.pfnGetMainWindow ||
+      !gMainWindowHost.pfnShowMainWindow)
     return;
   HWND main = static_cast<HWND>(gMainWindowHost.pfnGetMainWindow());
   if (!main || !IsWindowVisible(main)) return;

@@ -16,7 +16,8 @@ int ScriptLine() {
 }
 
 HWND MainWindow() {
-  if (gMainWindowHost.pfnGetMainWindow) return static_cast<HWND>(gMainWindowHost.pfnGetMainWindow());
+  if (gMainWindowHost.pfnGetMainWindow)
+    return static_cast<HWND>(gMainWindowHost.pfnGetMainWindow());
   CAppWindow* window = gApp.FindAppWindowById(kMainWindowId);
   return window ? window->hwnd : nullptr;
 }

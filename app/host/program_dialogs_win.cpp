@@ -11,8 +11,9 @@ constexpr int kHelpButton = 9;
 }  // namespace
 
 HWND ProgramMainWindow() {
-  return gMainWindowHost.pfnGetMainWindow ? static_cast<HWND>(gMainWindowHost.pfnGetMainWindow())
-                                        : nullptr;
+  return gMainWindowHost.pfnGetMainWindow
+             ? static_cast<HWND>(gMainWindowHost.pfnGetMainWindow())
+             : nullptr;
 }
 
 void NameHelpTopicOnActivate(WPARAM activation, const char* topic) {

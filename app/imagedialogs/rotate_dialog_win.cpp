@@ -52,8 +52,9 @@ INT_PTR CALLBACK RotateProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 }  // namespace
 
 INT_PTR RotateImageDialog(float* angle) {
-  HWND owner = gMainWindowHost.pfnGetMainWindow ? static_cast<HWND>(gMainWindowHost.pfnGetMainWindow())
-                                              : GetActiveWindow();
+  HWND owner = gMainWindowHost.pfnGetMainWindow
+                   ? static_cast<HWND>(gMainWindowHost.pfnGetMainWindow())
+                   : GetActiveWindow();
   const INT_PTR result = gApp.RunModalDialog(owner, kRotateDialog, RotateProc, 0);
   if (result == IDOK) *angle = gfRotateAngle;
   return result;

@@ -60,7 +60,8 @@ OperationError RunImageOperation(ImageOperationProc callback, void* argument) {
     if (!quitting && now - lastProgress >= kProgressPeriodMs) {
       lastProgress = now;
       const int32_t percent = ReadProgressSource();
-      if (percent >= 0 && gMainWindowHost.pfnShowProgress) gMainWindowHost.pfnShowProgress(percent, 100);
+      if (percent >= 0 && gMainWindowHost.pfnShowProgress)
+        gMainWindowHost.pfnShowProgress(percent, 100);
     }
   }
   DWORD result = 1;

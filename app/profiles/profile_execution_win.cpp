@@ -65,8 +65,9 @@ class CRunClaim {
 };
 
 HWND MainWindow() {
-  return gMainWindowHost.pfnGetMainWindow ? static_cast<HWND>(gMainWindowHost.pfnGetMainWindow())
-                                        : nullptr;
+  return gMainWindowHost.pfnGetMainWindow
+             ? static_cast<HWND>(gMainWindowHost.pfnGetMainWindow())
+             : nullptr;
 }
 
 bool MainWindowVisible() {
