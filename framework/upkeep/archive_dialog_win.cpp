@@ -9,6 +9,7 @@
 #include "framework/ui/dialog_helpers_win.h"
 #include "framework/app/app_win.h"
 #include "framework/upkeep/config_archive_win.h"
+#include "framework/upkeep/config_backup_win.h"
 
 namespace {
 
@@ -60,6 +61,10 @@ void ArchiveNow(HWND dialog) {
     return;
   }
   int result = ArchiveConfigurationThread();
+  if (result == kArchiveTooLarge) {
+    ShowConfigurationTooLarge(dialog);
+    return;
+  }
   gApp.ShowMessageText(dialog, nullptr, kArchiveTexts, result + 1,
                        result == kArchiveDone ? kDoneStyle : kBoxError, 0);
 }

@@ -75,6 +75,7 @@ int RunArchive() {
   // Files that could not be read (the program saving them just then) are
   // left out; the copy is good without them.
   int written = BackupConfiguration(gDialog.load(), kBackupArchive, name);
+  if (written == kBackupTooLarge) return kArchiveTooLarge;
   if (written != kBackupDone && written != kBackupSomeFiles) return kArchiveNotWritten;
   {
     std::lock_guard<std::mutex> lock(gRecordLock);

@@ -8,7 +8,12 @@
 
 #include "framework/settings/archive_rules.h"
 
-enum ArchiveResult : int { kArchiveDone = 0, kArchiveNoFolder = 1, kArchiveNotWritten = 2 };
+enum ArchiveResult : int {
+  kArchiveDone = 0,
+  kArchiveNoFolder = 1,
+  kArchiveNotWritten = 2,
+  kArchiveTooLarge = 3,  // not written: a restore would refuse a configuration so large
+};
 
 // Reads "(ORV)Archive" into the process's record and applies the defaults
 // and limits; a missing file leaves the record as it was.

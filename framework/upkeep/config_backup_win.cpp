@@ -291,6 +291,14 @@ bool GetStagedRestorePath(char* out, size_t size) {
   return n > 0 && size_t(n) < size && size_t(n) < size_t(kPathChars);
 }
 
+void ShowConfigurationTooLarge(HWND owner) {
+  CFileSearch search;
+  FindDataFiles(&search);
+  uint64_t entries = 0, bytes = 0;
+  MeasureConfiguration(search, &entries, &bytes);
+  ShowBackupTooLarge(owner, entries, bytes);
+}
+
 int BackupConfiguration(HWND owner, int mode, const char* fileName) {
   int result;
   switch (mode) {

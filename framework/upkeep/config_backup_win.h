@@ -33,6 +33,10 @@ enum BackupResult : int {
 // through the framework's box, owned by `owner`; mode 3 writes `fileName`.
 int BackupConfiguration(HWND owner, int mode, const char* fileName);
 
+// Tells, owned by `owner`, how large the configuration is against what a
+// backup holds: the reason a backup or an archive copy was not written.
+void ShowConfigurationTooLarge(HWND owner);
+
 // "<data folder>\<product>.OrvalundConfig", which the next start applies;
 // false when it would not fit.
 bool GetStagedRestorePath(char* out, size_t size);
