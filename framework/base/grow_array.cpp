@@ -97,6 +97,12 @@ void PtrArrayFree(CPointerArray* array) { array->RemoveAll(); }
 
 void** PtrArrayGetAt(const CPointerArray* array, int32_t index) { return array->GetAt(index); }
 
+int32_t PtrArrayIndexOf(const CPointerArray* array, const void* element) {
+  for (int32_t i = 0; i < array->count; ++i)
+    if (array->data[i] == element) return i;
+  return -1;
+}
+
 void SwapInts(int32_t* a, int32_t* b) {
   int32_t t = *a;
   *a = *b;

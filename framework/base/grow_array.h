@@ -185,6 +185,7 @@ void PtrArrayRemoveAt(CPointerArray* array, int32_t index);
 void PtrArrayRemoveAll(CPointerArray* array);
 void PtrArrayFree(CPointerArray* array);
 void** PtrArrayGetAt(const CPointerArray* array, int32_t index);  // address of the element
+int32_t PtrArrayIndexOf(const CPointerArray* array, const void* element);  // -1 when absent
 
 void SwapInts(int32_t* a, int32_t* b);
 // Clamps *value to [low, high] (bounds exchanged when low > high): -1 when it

@@ -7,16 +7,6 @@
 #include "framework/ui/menu_item_win.h"
 #include "framework/ui/ui_item_win.h"
 
-namespace {
-
-int IndexOf(const CPointerArray& array, const void* element) {
-  for (int i = 0; i < array.count; ++i)
-    if (array.data[i] == element) return i;
-  return -1;
-}
-
-}  // namespace
-
 int CUiKit::GetCommand(uint16_t id, CommandRecord* record) const {
   const CommandRecord* found = Command(id);
   if (!found) return kStatusUnknownCommand;
@@ -27,7 +17,7 @@ int CUiKit::GetCommand(uint16_t id, CommandRecord* record) const {
 void CUiKit::AddItem(CUIItem* item) { PtrArrayAppend(&m_aItems, item); }
 
 void CUiKit::RemoveItem(CUIItem* item) {
-  int index = IndexOf(m_aItems, item);
+  int index = PtrArrayIndexOf(&m_aItems, item);
   if (index >= 0) m_aItems.RemoveAt(index);
   ForgetItemWindow(item->hwnd);
 }

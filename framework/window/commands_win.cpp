@@ -5,16 +5,6 @@
 #include "framework/ui/ui_item_win.h"
 #include "framework/window/window_kit_win.h"
 
-namespace {
-
-int IndexOf(const CPointerArray& array, const void* element) {
-  for (int i = 0; i < array.count; ++i)
-    if (array.data[i] == element) return i;
-  return -1;
-}
-
-}  // namespace
-
 int CWindowKit::SetCommand(uint16_t id, const CommandRecord& record) {
   CommandRecord* found = Command(id);
   if (!found) return kStatusUnknownCommand;
@@ -88,7 +78,7 @@ int CWindowKit::RedrawCommandItems(uint16_t id, bool relayout, int value) {
     if (GetItemAt(i)->id == id) PtrArrayAppend(&items, m_aItems.data[i]);
   for (int i = 0; i < items.count; ++i) {
     CUIItem* item = static_cast<CUIItem*>(items.data[i]);
-    if (IndexOf(m_aItems, item) < 0 || !item->hwnd) continue;
+    if (PtrArrayIndexOf(&m_aItems, item) < 0 || !item->hwnd) continue;
     if (value != -1 && enabled && !item->Redraw(value)) continue;
     if (relayout) {
       // The texts changed: the item's size and its tooltip follow them.

@@ -433,22 +433,13 @@ class DrawingE2E : public testing::Test {
   int scale_ = 1, left_ = 0, top_ = 0;
 };
 
-// A plain window of the test's own that takes the X focus, so that a hotkey
-// typed while the program is hidden reaches Wine (a hidden window holds no
-// focus), as a user's would through whatever window they are in.
-class CFocusWindow {
+// A window of the test's own, made by `make` on a thread of its own that
+// serves it while the test waits, and destroyed with the object.
+class CThreadWindow {
  public:
-  CFocusWindow() {
-    thread_ = std::thread([this] {
-      WNDCLASSA wc = {};
-      wc.lpfnWndProc = DefWindowProcA;
-      wc.hInstance = GetModuleHandleA(nullptr);
-      wc.lpszClassName = "DrawingTestFocus";
-      wc.hbrBackground = HBRUSH(GetStockObject(GRAY_BRUSH));
-      RegisterClassA(&wc);
-      window_ = CreateWindowExA(WS_EX_TOOLWINDOW, wc.lpszClassName, "focus", WS_POPUP, 0, 700, 120, 60,
-                                nullptr, nullptr, wc.hInstance, nullptr);
-      ShowWindow(window_, SW_SHOWNOACTIVATE);
+  explicit CThreadWindow(std::function<HWND()> make) {
+    thread_ = std::thread([this, make] {
+      window_ = make();
       threadId_ = GetCurrentThreadId();
       ready_ = true;
       MSG message;
@@ -457,7 +448,7 @@ class CFocusWindow {
     });
     while (!ready_) Sleep(10);
   }
-  ~CFocusWindow() {
+  ~CThreadWindow() {
     PostThreadMessageA(threadId_, WM_QUIT, 0, 0);
     thread_.join();
   }
@@ -468,6 +459,26 @@ class CFocusWindow {
   std::atomic<bool> ready_{false};
   HWND window_ = nullptr;
   DWORD threadId_ = 0;
+};
+
+// A plain window of the test's own that takes the X focus, so that a hotkey
+// typed while the program is hidden reaches Wine (a hidden window holds no
+// focus), as a user's would through whatever window they are in.
+class CFocusWindow : public CThreadWindow {
+ public:
+  CFocusWindow()
+      : CThreadWindow([] {
+          WNDCLASSA wc = {};
+          wc.lpfnWndProc = DefWindowProcA;
+          wc.hInstance = GetModuleHandleA(nullptr);
+          wc.lpszClassName = "DrawingTestFocus";
+          wc.hbrBackground = HBRUSH(GetStockObject(GRAY_BRUSH));
+          RegisterClassA(&wc);
+          HWND window = CreateWindowExA(WS_EX_TOOLWINDOW, wc.lpszClassName, "focus", WS_POPUP, 0, 700,
+                                        120, 60, nullptr, nullptr, wc.hInstance, nullptr);
+          ShowWindow(window, SW_SHOWNOACTIVATE);
+          return window;
+        }) {}
 };
 
 // A picture of the depth whose every neighbour differs, palette colours far
@@ -620,40 +631,24 @@ HCURSOR CursorNow() {
 }
 
 // A square window of one colour that the mouse passes through.
-class CColourPatch {
+class CColourPatch : public CThreadWindow {
  public:
-  CColourPatch(POINT centre, COLORREF colour) {
-    thread_ = std::thread([=] {
-      WNDCLASSA wc = {};
-      wc.lpfnWndProc = DefWindowProcA;
-      wc.hInstance = GetModuleHandleA(nullptr);
-      wc.lpszClassName = "DrawingTestPatch";
-      wc.hbrBackground = CreateSolidBrush(colour);
-      RegisterClassA(&wc);
-      window_ = CreateWindowExA(WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOPMOST | WS_EX_TOOLWINDOW |
-                                    WS_EX_NOACTIVATE,
-                                wc.lpszClassName, "patch", WS_POPUP, centre.x - 12, centre.y - 12, 24, 24,
-                                nullptr, nullptr, wc.hInstance, nullptr);
-      SetLayeredWindowAttributes(window_, 0, 255, LWA_ALPHA);
-      ShowWindow(window_, SW_SHOWNOACTIVATE);
-      threadId_ = GetCurrentThreadId();
-      ready_ = true;
-      MSG message;
-      while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
-      DestroyWindow(window_);
-    });
-    while (!ready_) Sleep(10);
-  }
-  ~CColourPatch() {
-    PostThreadMessageA(threadId_, WM_QUIT, 0, 0);
-    thread_.join();
-  }
-
- private:
-  std::thread thread_;
-  std::atomic<bool> ready_{false};
-  HWND window_ = nullptr;
-  DWORD threadId_ = 0;
+  CColourPatch(POINT centre, COLORREF colour)
+      : CThreadWindow([=] {
+          WNDCLASSA wc = {};
+          wc.lpfnWndProc = DefWindowProcA;
+          wc.hInstance = GetModuleHandleA(nullptr);
+          wc.lpszClassName = "DrawingTestPatch";
+          wc.hbrBackground = CreateSolidBrush(colour);
+          RegisterClassA(&wc);
+          HWND window = CreateWindowExA(
+              WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE,
+              wc.lpszClassName, "patch", WS_POPUP, centre.x - 12, centre.y - 12, 24, 24, nullptr,
+              nullptr, wc.hInstance, nullptr);
+          SetLayeredWindowAttributes(window, 0, 255, LWA_ALPHA);
+          ShowWindow(window, SW_SHOWNOACTIVATE);
+          return window;
+        }) {}
 };
 
 // A maze of black walls on white paths (cells at odd positions), carved by
