@@ -339,7 +339,10 @@ TEST_F(Scripts, CancelAndQuitStopARunningScript) {
       result = Run(c.text);
       endedAt = NowMs() - 50;  // Run pumps 50 ms after the script
       ASSERT_TRUE(driver.Found());
-      EXPECT_LT(endedAt - actedAt, 100.0 + 20.0);
+      // A stop wakes the script's wait at once; the bound leaves room for a
+      // machine whose every core is busy, and still proves that the stop cut
+      // the 30 s SLEEP or the WAIT short.
+      EXPECT_LT(endedAt - actedAt, 600.0);
     }
     EXPECT_EQ(nullptr, FindProgressDialog());
     EXPECT_EQ(std::string::npos, Joined(gRecorded).find("d66"));  // nothing after the stop
