@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Measures a Print Screen capture under Wine on a 1920x1080 screen: from
-# SendInput to the saved PNG appearing (medians over repeated presses), for
-# Brightwarden (minimised, a stored profile: the whole screen, saved under a
-# fixed name as PNG at the default level, window left hidden) and for the
-# floor (a minimal program built the same way doing BitBlt, GetDIBits, libpng
-# into a temporary file and MoveFileExA on the same hotkey). The screen shows
-# the screenshot-like picture of the image-library benchmark, and every
-# saved file must equal it. Usage: bench-capture.sh [presses] (default 15).
+# Measures a capture press under Wine on a 1920x1080 screen: from SendInput
+# to the saved PNG appearing, for Brightwarden (minimised, a stored profile
+# on Print Screen: the whole screen, saved under a fixed name as PNG at the
+# default level, window left hidden) and for the floor (a minimal program
+# built the same way doing BitBlt, GetDIBits, libpng into a temporary file
+# and MoveFileExA, on Pause). Both run at once and every round presses
+# both, in turn, so that the load weighs on both alike; the ratio is the
+# median of the rounds' own ratios, with their spread. The screen shows the
+# screenshot-like picture of the image-library benchmark, and every saved
+# file must equal it. Usage: bench-capture.sh [rounds] (default 15).
 #
 # With --profile (scripts/bench-profile.sh) the floor makes the image
 # library's calls instead (CreateFromBitmap, PNG through the library's
@@ -16,6 +18,7 @@
 set -euo pipefail
 source "$(dirname "$0")/lib/common.sh"
 source "$BW_ROOT/scripts/lib/wine-env.sh"
+source "$BW_ROOT/scripts/lib/wine-bench.sh"
 profile=0
 if [ "${1:-}" = --profile ]; then
   profile=1
@@ -73,40 +76,41 @@ PY
 "$BW_WINE" reg add 'HKLM\Software\Orvalund' /v Brightwarden /t REG_BINARY /d "$record" /f >/dev/null 2>&1
 
 win() { printf 'Z:%s' "${1//\//\\}"; }
-bench() {  # name, then mode and command line
-  local name=$1; shift
-  "$BW_WINE" "$work/bench_capture.exe" "$(win "$work/show_image.exe")" "$(win "$work/screen.bmp")" \
-    "$runs" 'C:\bench\shots\shot.png' "$(win "$work/out/$name")-" "$@"
-}
-median() { awk '{print $2}' <<<"$1"; }
+field() { awk -v name="$1" -v key="$2" '$1 == name { for (i = 2; i < NF; i += 2) if ($i == key) print $(i + 1) }' <<<"$3"; }
 measured=1
-# One comparison: the stored profile's variant (plain or processed), the
-# floor's command line, and a label.
+# One comparison: the stored profile's variant (plain or processed), a
+# label and the floor's command line; both programs run at once and are
+# pressed in turn.
 compare() {
-  local variant=$1 label=${2:+$2 } floor app; shift 2
+  local variant=$1 label=${2:+$2 } floor=$3 out
   "$BW_WINE" "$STORE" 'C:\bench\data' 'C:\bench\shots' "$variant" ||
     bw_die "could not store the profile"
-  floor=$(bench "floor-$variant" floor "$@" 'C:\bench\shots\shot.png' "$variant") ||
-    bw_die "the floor saved no file"
-  echo "${label}floor:        $floor"
-  app=$(bench "app-$variant" app 'C:\bench\Brightwarden.exe' -MINIMIZE) || app=
-  echo "${label}Brightwarden: ${app:-not measured: no file appeared after a press}"
-  if [ -z "$app" ]; then
+  if ! out=$("$BW_WINE" "$work/bench_capture.exe" "$(win "$work/show_image.exe")" \
+      "$(win "$work/screen.bmp")" "$runs" "$(win "$work/out/$variant")-" 'C:\bench\shots\floor.png' \
+      "$floor" 'C:\bench\shots\shot.png' '"C:\bench\Brightwarden.exe" -MINIMIZE'); then
+    echo "${label}not measured: a press saved no file"
     measured=0
     return
   fi
-  awk -v a="$(median "$app")" -v f="$(median "$floor")" -v l="$label" \
-    'BEGIN { printf "%sratio: %.2fx the floor (Brightwarden %.1f ms, floor %.1f ms)\n", l, a / f, a, f }'
+  printf '%sfloor:        median %s ms (%s-%s)\n' "$label" "$(field floor median "$out")" \
+    "$(field floor min "$out")" "$(field floor max "$out")"
+  printf '%sBrightwarden: median %s ms (%s-%s)\n' "$label" "$(field app median "$out")" \
+    "$(field app min "$out")" "$(field app max "$out")"
+  printf '%sratio: %sx the floor (median of %s rounds; rounds %s-%s)\n' "$label" \
+    "$(field ratio median "$out")" "$(field ratio rounds "$out")" "$(field ratio min "$out")" \
+    "$(field ratio max "$out")"
 }
+echo "load average before: $(bw_load_average)"
 if ((profile)); then
   FLOOR=$BW_BUILD_DIR/win/tests/bench/bench_capture_floor_image.exe
-  compare plain "unprocessed:" "$(win "$FLOOR")"
-  compare processed "grey + half:" "$(win "$FLOOR")"
+  compare plain "unprocessed:" "\"$(win "$FLOOR")\" C:\\bench\\shots\\floor.png plain"
+  compare processed "grey + half:" "\"$(win "$FLOOR")\" C:\\bench\\shots\\floor.png processed"
   echo "targets: <= 150 ms unprocessed, <= 1.3x the floor"
 else
-  compare plain "" "$(win "$work/capture_floor.exe")"
+  compare plain "" "\"$(win "$work/capture_floor.exe")\" C:\\bench\\shots\\floor.png"
   echo "targets: <= 1.3x the floor and <= 150 ms"
 fi
+echo "load average after:  $(bw_load_average)"
 
 /usr/bin/python3 - "$work" <<'PY'
 import glob, sys

@@ -6,7 +6,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 work=${BW_BUILD_DIR:-$root/build}/bench-document
 mkdir -p "$work"
 srcs=$(ls "$root"/imagelib/*.cpp "$root"/imagelib/codecs/*/*.cpp "$root"/app/document/*.cpp \
-          "$root"/app/profiles/*.cpp "$root"/app/startup/*.cpp "$root"/framework/app/grow_array.cpp \
+          "$root"/app/records/*.cpp "$root"/app/host/*.cpp "$root"/framework/base/grow_array.cpp \
           "$root"/framework/draw/color.cpp "$root"/framework/settings/*.cpp "$root"/framework/text/*.cpp \
           "$root"/framework/zip/*.cpp | grep -v '_win\.cpp$')
 clang++ -std=c++17 -O2 -DNDEBUG -I"$root" -o "$work/bench_document" \

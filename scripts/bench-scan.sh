@@ -2,8 +2,9 @@
 # The scanning sanity figure under Wine: five pages of A4 at 600 dpi in
 # colour (about 104 MB each) from the test data source through the
 # program's scan, each page's cost in the client (less the source's own
-# work) against a plain memcpy of its bytes, and the history's memory
-# against the undo limit plus two pages. Usage: bench-scan.sh
+# work) against a plain memcpy of its bytes timed right after the page, and
+# the history's memory against the undo limit plus two pages. Usage:
+# bench-scan.sh
 set -euo pipefail
 source "$(dirname "$0")/lib/common.sh"
 source "$BW_ROOT/scripts/lib/wine-env.sh"

@@ -88,6 +88,9 @@ if [ ! -f "$PREFIX/.bw-installed" ]; then
   bw_copy_prefix "$PREFIX" "$BW_RUN_HOME/home" 7>&- || bw_die "could not create a Wine prefix"
   touch "$PREFIX/.bw-installed"
 fi
+# A prefix made before its template had Marlett gets it too (caption buttons).
+[ -f "$PREFIX/drive_c/windows/Fonts/marlett.ttf" ] ||
+  cp /usr/share/wine/fonts/marlett.ttf "$PREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
 
 # A machine without a printer still prints: once, a PostScript printer of
 # Wine's own driver writing to a file.

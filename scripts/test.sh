@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds both trees and runs every test: the native
-# tree under the sanitizers, the Windows tree under wine64 with this run's own
-# prefix and displays. Arguments other than --native/--wine go to ctest.
+# Checks that no folders include each other, installs what is missing, builds
+# both trees and runs every test: the native tree under the sanitizers, the
+# Windows tree under wine64 with this run's own prefix and displays.
+# Arguments other than --native/--wine go to ctest.
 set -euo pipefail
 source "$(dirname "$0")/lib/common.sh"
 source "$BW_ROOT/scripts/lib/wine-env.sh"
@@ -19,6 +20,8 @@ build_args=()
 ((run_win)) || build_args+=(--native)
 
 start=$(date +%s)
+# Folders that include each other fail the run before anything is built.
+python3 "$BW_ROOT/scripts/check-layers.py" "$BW_ROOT" || bw_die "folders include each other (above)"
 "$BW_ROOT/scripts/build.sh" "${build_args[@]}"
 
 trap bw_cleanup EXIT

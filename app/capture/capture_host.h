@@ -3,8 +3,8 @@
 // hotkeys go while the overlay runs (so a capture key cannot start a second
 // one) and come back after, and a new capture leaves the drawing tools on
 // the selection tool. The main window fills these when it starts; a null
-// entry means there is no such thing yet, and capturing simply goes on.
-// Hiding the main window before a capture goes through gProgramHooks.
+// entry means there is no main window, and capturing simply goes on.
+// Hiding the main window before a capture goes through gMainWindowHost.
 
 struct CaptureHost {
   // Registers every configured hotkey (1) or unregisters them all (0);

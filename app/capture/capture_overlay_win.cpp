@@ -8,11 +8,11 @@
 #include "app/capture/capture_geometry.h"
 #include "app/capture/capture_host.h"
 #include "app/capture/screen_area_win.h"
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 #include "framework/app/app_win.h"
 #include "framework/draw/font_cache_win.h"
-#include "framework/draw/monitors_win.h"
-#include "framework/draw/window_pick_win.h"
+#include "framework/screen/monitors_win.h"
+#include "framework/screen/window_pick_win.h"
 
 const char kCaptureOverlayClass[] = "BrightwardenCaptureOverlay";
 

@@ -11,8 +11,8 @@
 #include "app/capture/capture_overlay_win.h"
 #include "app/capture/screen_area_win.h"
 #include "app/document/history.h"
-#include "app/profiles/program_records.h"
-#include "app/startup/program_hooks.h"
+#include "app/host/main_window_host.h"
+#include "app/records/program_records.h"
 #include "framework/app/app_win.h"
 
 namespace {
@@ -44,13 +44,14 @@ void SleepMs(int32_t milliseconds) {
 }
 
 void HideMainWindowFor(const ProfileRecord& profile) {
-  if (!profile.iSCOHideSC || !gProgramHooks.pfnGetMainWindow || !gProgramHooks.pfnShowMainWindow)
+  if (!profile.iSCOHideSC || !gMainWindowHost.pfnGetMainWindow ||
+      !gMainWindowHost.pfnShowMainWindow)
     return;
-  HWND main = static_cast<HWND>(gProgramHooks.pfnGetMainWindow());
+  HWND main = static_cast<HWND>(gMainWindowHost.pfnGetMainWindow());
   if (!main || !IsWindowVisible(main)) return;
   // No closing animation: the window is gone from the screen at once.
   const bool animation = SetWindowAnimation(false);
-  gProgramHooks.pfnShowMainWindow(0);
+  gMainWindowHost.pfnShowMainWindow(0);
   SetWindowAnimation(animation);
   if (gOptions.iCaptureDelay == 1) SleepMs(gOptions.iCaptureDelayTime);
 }

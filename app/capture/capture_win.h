@@ -4,7 +4,7 @@
 // fixed area) becomes a new state of the image history named "(Unnamed)".
 #include <windows.h>
 
-#include "app/startup/operation_errors.h"
+#include "app/errors/operation_errors.h"
 
 struct ProfileRecord;
 

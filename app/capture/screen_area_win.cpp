@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "framework/draw/dpi_api_win.h"
+#include "framework/screen/dpi_api_win.h"
 
 uint8_t gbMultiMonitor = 0;
 

@@ -4,26 +4,14 @@
 
 #include "app/devices/sti_export_win.h"
 #include "app/devices/sti_registry_win.h"
-#include "app/mainwindow/still_image_seam.h"
-#include "app/profiles/settings_store.h"
-#include "app/startup/program_texts.h"
+#include "app/records/settings_store.h"
+#include "app/texts/program_texts.h"
 #include "framework/app/app_win.h"
 
 namespace {
 
-constexpr int kEditDeviceEventDialog = 2012;
 // "Saved, but registering needs administrator rights."
 constexpr uint16_t kNotRegisteredText = 10290;
-
-bool EditDeviceEvent(HWND owner, StiEvent* binding) {
-  StiEvent edited = *binding;
-  if (gApp.RunModalDialog(owner, kEditDeviceEventDialog, EditDeviceEventDlgProc,
-                          reinterpret_cast<LPARAM>(&edited)) != IDOK)
-    return false;
-  if (!edited.profile[0] || !edited.twainds[0] || !edited.event[0]) return false;
-  *binding = edited;
-  return true;
-}
 
 // Each binding's GUID is that of the first event found at start with its
 // source (ignoring case) and its name. A binding whose event is not found
@@ -51,6 +39,8 @@ LONG RegisterBindings() {
   return registered != ERROR_SUCCESS ? registered : exported;
 }
 
+}  // namespace
+
 bool StoreDeviceEvents(HWND owner) {
   AssignEventGuids();
   SerializeStiEvents(1);
@@ -58,14 +48,6 @@ bool StoreDeviceEvents(HWND owner) {
   gApp.ShowMessageText(owner, gStringTable.GetText(kProductNameText, 0), kNotRegisteredText, 0,
                        kBoxIconExclamation | kBoxOk | kBoxBoldHeading, 0);
   return false;
-}
-
-}  // namespace
-
-void ConnectDevices() {
-  gStillImageSeam.pfnReadDevices = ReadStiDevices;
-  gStillImageSeam.pfnEditDeviceEvent = EditDeviceEvent;
-  gStillImageSeam.pfnStoreDeviceEvents = StoreDeviceEvents;
 }
 
 void RegisterStiBindingsIfChanged() {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/devices/registry_key_win.h"
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 #include "monitor/sti_event_record.h"
 
 namespace {

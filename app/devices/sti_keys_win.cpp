@@ -1,7 +1,7 @@
 #include "app/devices/sti_keys_win.h"
 
 #include "app/devices/registry_key_win.h"
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 
 bool ReadDeviceSource(HKEY device, std::string* source) {
   CRegistryKey data;

@@ -7,7 +7,7 @@
 #include "app/devices/registry_key_win.h"
 #include "app/devices/sti_keys_win.h"
 #include "app/devices/sti_registry_win.h"
-#include "app/startup/program_texts.h"
+#include "app/texts/program_texts.h"
 #include "framework/app/app_win.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 
 // The events found at start (source, event name, GUID; the profile unused),
 // never saved. A device whose events cannot be read holds one entry with

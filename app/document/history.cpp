@@ -5,15 +5,17 @@
 #include <new>
 #include <thread>
 
+#include "app/document/history_drawing_tools.h"
 #include "app/document/screen_dpi.h"
-#include "app/profiles/program_records.h"
-#include "app/startup/program_hooks.h"
+#include "app/host/main_window_host.h"
+#include "app/records/program_records.h"
 
 CPointerArray gaImageHistory;
 int32_t giCurrentImage = 0;
 uint8_t gbImageChanged = 0;
 uint8_t gbLoadedFromFile = 0;
 int32_t (*gpfnHistoryAppend)(CPointerArray* array, void* element) = PtrArrayAppend;
+HistoryDrawingTools gHistoryDrawingTools = {};
 
 namespace {
 
@@ -24,8 +26,8 @@ const char kUnnamed[] = "(Unnamed)";
 const std::thread::id gHistoryThread = std::this_thread::get_id();
 
 void RefreshDrawBackup() {
-  if (gProgramHooks.pfnRefreshDrawBackup) {
-    gProgramHooks.pfnRefreshDrawBackup();
+  if (gHistoryDrawingTools.pfnRefreshDrawBackup) {
+    gHistoryDrawingTools.pfnRefreshDrawBackup();
   } else if (CImage* current = GetHistoryImage(giCurrentImage)) {
     current->PrepareDrawing();
   }
@@ -35,11 +37,11 @@ void RefreshDrawBackup() {
 // history moves on: a preview would stay in the state below the new one, and
 // a held stroke would go on drawing on a state with no unchanged one under it.
 void SettleDrawing() {
-  if (gProgramHooks.pfnSettleDrawing) gProgramHooks.pfnSettleDrawing();
+  if (gHistoryDrawingTools.pfnSettleDrawing) gHistoryDrawingTools.pfnSettleDrawing();
 }
 
 void UpdateStatusBar() {
-  if (gProgramHooks.pfnUpdateStatusBar) gProgramHooks.pfnUpdateStatusBar(0);
+  if (gMainWindowHost.pfnUpdateStatusBar) gMainWindowHost.pfnUpdateStatusBar(0);
 }
 
 void SetName(CImage* image, const char* name) {
@@ -161,7 +163,7 @@ int UndoImage() {
 }
 
 void ClearHistory() {
-  if (gProgramHooks.pfnEndDrawingTool) gProgramHooks.pfnEndDrawingTool();
+  if (gHistoryDrawingTools.pfnEndDrawingTool) gHistoryDrawingTools.pfnEndDrawingTool();
   while (gaImageHistory.count > 0) DeleteHistoryEntry(gaImageHistory.count - 1);
   PtrArrayFree(&gaImageHistory);
   gbImageChanged = 0;

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "app/document/image.h"
-#include "framework/app/grow_array.h"
+#include "framework/base/grow_array.h"
 
 extern CPointerArray gaImageHistory;  // CImage*, oldest first
 extern int32_t giCurrentImage;        // 0 when the history is empty

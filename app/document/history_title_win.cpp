@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "app/document/history.h"
-#include "app/startup/program_hooks.h"
+#include "app/host/main_window_host.h"
 #include "framework/app/app_win.h"
 
 namespace {
@@ -17,5 +17,5 @@ void UpdateMainWindowTitle(const char* name) {
     snprintf(title, sizeof(title), "%s - %s", product, name);
   else
     snprintf(title, sizeof(title), "%s", product);
-  if (gProgramHooks.pfnSetMainWindowTitle) gProgramHooks.pfnSetMainWindowTitle(title);
+  if (gMainWindowHost.pfnSetMainWindowTitle) gMainWindowHost.pfnSetMainWindowTitle(title);
 }

@@ -9,7 +9,7 @@
 // 0xAARRGGBB values (ColorToArgb).
 #include <cstdint>
 
-#include "framework/app/grow_array.h"
+#include "framework/base/grow_array.h"
 #include "imagelib/raster.h"
 
 struct StampBuffer;

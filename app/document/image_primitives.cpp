@@ -178,12 +178,21 @@ void CImage::DrawLine(int32_t x, int32_t y, bool resetDirty) {
   // The stamps of one row join into a single span: the line's rows never
   // go back, and stamps one step apart touch. A row is filled once no
   // later point can reach it, so each pixel is written once. Rows are kept
-  // in a ring of the shape's height, slot = row modulo count.
+  // in a ring of the shape's height, slot = row modulo count; the slot of
+  // the pen's first row follows the line's steps, so that a step costs no
+  // division (a long line takes thousands).
   const RECT area = DrawableArea();
   const int32_t n = shape.count;
   int64_t lo[kMaxPenRows], hi[kMaxPenRows];
   bool used[kMaxPenRows] = {};
   auto slot = [&](int64_t row) { return int32_t(((row % n) + n) % n); };
+  // The pen's widest reach beside its point: a stamp wholly left or right
+  // of the drawable area adds nothing that its rows' clipping would keep.
+  int32_t reachLeft = 0, reachRight = 0;
+  for (int32_t k = 0; k < n; ++k) {
+    reachLeft = shape.left[k] < reachLeft ? shape.left[k] : reachLeft;
+    reachRight = shape.right[k] > reachRight ? shape.right[k] : reachRight;
+  }
   auto flush = [&](int64_t row) {
     const int32_t k = slot(row);
     if (!used[k]) return;
@@ -195,23 +204,36 @@ void CImage::DrawLine(int32_t x, int32_t y, bool resetDirty) {
     GrowDirty(RECT{int32_t(left), int32_t(row), int32_t(right), int32_t(row)});
     FillRowSpan(int32_t(row), int32_t(left), int32_t(right));
   };
+  int32_t first = slot(y0 + shape.first);
   for (;;) {
-    for (int32_t k = 0; k < n; ++k) {
-      const int64_t row = y0 + shape.first + k;
-      const int32_t at = slot(row);
-      const int64_t left = x0 + shape.left[k], right = x0 + shape.right[k];
-      if (!used[at]) {
-        used[at] = true;
-        lo[at] = left;
-        hi[at] = right;
-      } else {
-        if (left < lo[at]) lo[at] = left;
-        if (right > hi[at]) hi[at] = right;
+    if (x0 + reachRight >= area.left && x0 + reachLeft <= area.right) {
+      int32_t at = first;
+      for (int32_t k = 0; k < n; ++k) {
+        const int64_t left = x0 + shape.left[k], right = x0 + shape.right[k];
+        if (!used[at]) {
+          used[at] = true;
+          lo[at] = left;
+          hi[at] = right;
+        } else {
+          if (left < lo[at]) lo[at] = left;
+          if (right > hi[at]) hi[at] = right;
+        }
+        if (++at == n) at = 0;
       }
     }
+    // Past the area for good: the line only moves on, so no later stamp
+    // reaches it (a long line leaving the image ends here).
+    if ((sx >= 0 && x0 + reachLeft > area.right) || (sx <= 0 && x0 + reachRight < area.left) ||
+        (sy >= 0 && y0 + shape.first > area.bottom) || (sy <= 0 && y0 + shape.first + n - 1 < area.top))
+      break;
     if (x0 == x && y0 == y) break;
     // The row the pen leaves behind is complete.
-    step([&] { flush(sy > 0 ? y0 + shape.first : y0 + shape.first + n - 1); });
+    step([&] {
+      flush(sy > 0 ? y0 + shape.first : y0 + shape.first + n - 1);
+      first += sy;
+      if (first < 0) first += n;
+      else if (first >= n) first -= n;
+    });
   }
   for (int32_t k = 0; k < n; ++k) flush(y0 + shape.first + k);
 }

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 
 const MonitorSize gaMonitorSizes[kMonitorSizeRows] = {
     {32.0f, 24.0f, "Custom"}, {26.4f, 19.8f, "14 \""}, {28.2f, 21.2f, "15 \""},

@@ -3,7 +3,7 @@
 // box's working pair. A pair's flag means "all colours except this one".
 #include <cstdint>
 
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 
 // The pairs in use, held to 0..16 whatever the record says.
 int32_t ColorPairCount(const ProfileRecord& profile);

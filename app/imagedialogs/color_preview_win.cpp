@@ -6,15 +6,15 @@
 #include <new>
 
 #include "app/document/history.h"
+#include "app/host/main_window_handle_win.h"
 #include "app/imagedialogs/image_pages_win.h"
 #include "app/imagedialogs/operation_dialogs_win.h"
 #include "app/imagedialogs/operation_host_win.h"
 #include "app/imagedialogs/page_common_win.h"
 #include "app/imagedialogs/preview_rules.h"
-#include "app/mainwindow/command_ids.h"
-#include "app/mainwindow/main_window_win.h"
 #include "app/operations/image_operations.h"
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
+#include "app/view/drawing_tools_win.h"
 #include "app/view/image_view_win.h"
 
 namespace {
@@ -78,12 +78,20 @@ void RestoreFromCopy(Preview* preview) {
   preview->opening = fresh;
 }
 
+// One state down, as Undo steps; quietly: the caller redraws the view
+// itself.
+void StepBack(bool quietly) {
+  EndDrawHover();
+  MoveHistoryBack();
+  if (!quietly) RefreshView(1, gOptions.iAutoZoom);
+}
+
 // Back to the opening state: one step down, or the copy when the undo
 // limit dropped it. The preview is gone afterwards.
-void ReturnToOpening(Preview* preview, LPARAM undoVariant) {
+void ReturnToOpening(Preview* preview, bool quietly) {
   if (!preview->exists) return;
   switch (ChoosePreviewBase(true, OpeningStateBelow(*preview))) {
-    case PreviewBase::kStepBack: CommandHandler(ghwndMain, kCmdUndo, undoVariant); break;
+    case PreviewBase::kStepBack: StepBack(quietly); break;
     case PreviewBase::kFromCopy: RestoreFromCopy(preview); break;
     case PreviewBase::kCurrent: break;
   }
@@ -92,7 +100,7 @@ void ReturnToOpening(Preview* preview, LPARAM undoVariant) {
 
 void Apply(Preview* preview, const ColorFieldValues& values) {
   preview->applying = true;
-  ReturnToOpening(preview, kStepBackQuietly);
+  ReturnToOpening(preview, true);
   const HistoryMark before = MarkHistory();
   preview->result = AdjustColors(preview->profile);
   preview->exists = PreviewWasPushed(preview->result, before, MarkHistory());
@@ -153,7 +161,7 @@ void Finish(HWND dialog, Preview* preview, WPARAM command) {
     return;
   }
   KillTimer(dialog, kPreviewTimer);
-  ReturnToOpening(preview, 0);
+  ReturnToOpening(preview, false);
   RefreshView(0, 0);
   EndDialog(dialog, IDCANCEL);
 }

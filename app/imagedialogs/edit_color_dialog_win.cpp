@@ -7,12 +7,13 @@
 
 #include <initializer_list>
 
+#include "app/host/program_dialogs_win.h"
 #include "app/imagedialogs/color_pairs.h"
-#include "app/mainwindow/program_dialogs_win.h"
-#include "app/startup/program_start_win.h"
 #include "framework/app/app_win.h"
 #include "framework/ui/dialog_helpers_win.h"
 #include "framework/ui/value_items_win.h"
+
+unsigned guColorPickupMessage = 0;
 
 namespace {
 

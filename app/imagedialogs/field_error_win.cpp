@@ -1,7 +1,7 @@
 // The program's field-error state is the number readers' own status, so
 // that a page that reads a field and a host that asks afterwards agree.
 #include "app/imagedialogs/image_pages_win.h"
-#include "app/startup/program_texts.h"
+#include "app/texts/program_texts.h"
 #include "framework/app/app_win.h"
 #include "framework/ui/dialog_helpers_win.h"
 

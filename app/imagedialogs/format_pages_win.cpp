@@ -7,8 +7,8 @@
 #include "app/imagedialogs/image_page_procs_win.h"
 #include "app/imagedialogs/image_pages_win.h"
 #include "app/imagedialogs/page_common_win.h"
-#include "app/profiles/program_records.h"
-#include "app/profiles/record_ranges.h"
+#include "app/records/program_records.h"
+#include "app/records/record_ranges.h"
 #include "framework/app/app_win.h"
 #include "framework/ui/dialog_helpers_win.h"
 

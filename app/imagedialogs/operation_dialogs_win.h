@@ -1,10 +1,10 @@
 #pragma once
-// The image-operation dialogs that the main window's commands run, and the
-// entries of its image-dialogs seam. Each launcher keeps a copy of the whole
-// profile record and puts it back unless the result is 1 (OK).
+// The image-operation dialogs that the main window's commands run. Each
+// launcher keeps a copy of the whole profile record and puts it back unless
+// the result is 1 (OK).
 #include <windows.h>
 
-#include "app/startup/operation_errors.h"
+#include "app/errors/operation_errors.h"
 
 struct ProfileRecord;
 
@@ -18,7 +18,7 @@ INT_PTR ResizeImageDialog(ProfileRecord* profile);
 // Rotate Image (5008): the angle is kept between openings; 1 stores it.
 INT_PTR RotateImageDialog(float* angle);
 
-// The seam's entries: Adjust Colors over the program's own settings (the
+// As the main window's commands run them: Adjust Colors over the program's own settings (the
 // result of the kept change, ErrCancelled on Cancel), and the others as
 // "the user confirmed".
 OperationError AdjustColorsCommandDialog();

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "app/host/program_dialogs_win.h"
 #include "app/imagedialogs/image_pages_win.h"
-#include "app/mainwindow/program_dialogs_win.h"
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 #include "framework/app/app_win.h"
 #include "framework/ui/dialog_helpers_win.h"
 

@@ -1,5 +1,5 @@
-// Replace Colors (2002) and Resize Image (2010), and the seam's answers for
-// them and for Rotate.
+// Replace Colors (2002) and Resize Image (2010), and the main window's
+// answers for them and for Rotate.
 #include <cstring>
 
 #include "app/document/history.h"
@@ -7,7 +7,7 @@
 #include "app/imagedialogs/operation_dialogs_win.h"
 #include "app/imagedialogs/operation_host_win.h"
 #include "app/imagedialogs/resize_units.h"
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 
 namespace {
 

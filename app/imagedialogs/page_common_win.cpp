@@ -4,8 +4,8 @@
 #include <new>
 
 #include "app/imagedialogs/image_pages_win.h"
-#include "app/profiles/record_ranges.h"
-#include "framework/draw/monitors_win.h"
+#include "app/records/record_ranges.h"
+#include "framework/screen/monitors_win.h"
 #include "framework/ui/dialog_helpers_win.h"
 
 PageState* InitPageState(HWND page, LPARAM profile) {

@@ -5,7 +5,7 @@
 // undo limit can drop that state from the history once a preview is pushed.
 #include <cstdint>
 
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 
 // The five fields the preview applies.
 struct ColorFieldValues {

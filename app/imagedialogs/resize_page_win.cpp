@@ -8,8 +8,8 @@
 #include "app/imagedialogs/image_pages_win.h"
 #include "app/imagedialogs/page_common_win.h"
 #include "app/imagedialogs/resize_units.h"
-#include "app/profiles/program_records.h"
-#include "app/profiles/record_ranges.h"
+#include "app/records/program_records.h"
+#include "app/records/record_ranges.h"
 #include "framework/ui/dialog_helpers_win.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // Rotate Image (5008): one angle, kept for the next opening.
+#include "app/host/main_window_host.h"
+#include "app/host/program_dialogs_win.h"
 #include "app/imagedialogs/image_pages_win.h"
 #include "app/imagedialogs/operation_dialogs_win.h"
-#include "app/mainwindow/program_dialogs_win.h"
-#include "app/startup/program_hooks.h"
 #include "framework/app/app_win.h"
 #include "framework/ui/dialog_helpers_win.h"
 
@@ -52,8 +52,9 @@ INT_PTR CALLBACK RotateProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 }  // namespace
 
 INT_PTR RotateImageDialog(float* angle) {
-  HWND owner = gProgramHooks.pfnGetMainWindow ? static_cast<HWND>(gProgramHooks.pfnGetMainWindow())
-                                              : GetActiveWindow();
+  HWND owner = gMainWindowHost.pfnGetMainWindow
+                   ? static_cast<HWND>(gMainWindowHost.pfnGetMainWindow())
+                   : GetActiveWindow();
   const INT_PTR result = gApp.RunModalDialog(owner, kRotateDialog, RotateProc, 0);
   if (result == IDOK) *angle = gfRotateAngle;
   return result;

@@ -10,11 +10,11 @@
 
 #include "app/mainwindow/clipboard_text.h"
 #include "app/mainwindow/clipboard_text_win.h"
+#include "app/mainwindow/default_browser_win.h"
 #include "app/mainwindow/main_window_shared_win.h"
 #include "app/mainwindow/main_window_win.h"
-#include "app/profiles/program_records.h"
-#include "app/startup/program_start_win.h"
-#include "app/startup/settings_report_win.h"
+#include "app/records/program_records.h"
+#include "app/records/settings_report_win.h"
 #include "framework/app/app_win.h"
 
 namespace {

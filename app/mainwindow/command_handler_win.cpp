@@ -9,27 +9,30 @@
 
 #include "app/document/history.h"
 #include "app/document/stamp_buffer.h"
-#include "app/mainwindow/command_ids.h"
-#include "app/mainwindow/drawing_tools_seam.h"
-#include "app/mainwindow/image_dialogs_seam.h"
+#include "app/host/command_ids.h"
+#include "app/imagedialogs/operation_dialogs_win.h"
 #include "app/mainwindow/main_window_shared_win.h"
 #include "app/mainwindow/main_window_win.h"
-#include "app/mainwindow/printing_seam.h"
-#include "app/mainwindow/profile_dialogs_seam.h"
-#include "app/mainwindow/scanning_seam.h"
-#include "app/mainwindow/script_seam.h"
-#include "app/mainwindow/send_to_seam.h"
 #include "app/operations/auto_select.h"
 #include "app/operations/image_operations.h"
 #include "app/operations/save_as_dialog.h"
+#include "app/options/options_host_win.h"
+#include "app/printing/printing_win.h"
 #include "app/profiles/profile_execution.h"
 #include "app/profiles/profile_list.h"
-#include "app/profiles/program_records.h"
-#include "app/profiles/settings_store.h"
+#include "app/profiles/profile_organizer_win.h"
+#include "app/records/program_records.h"
+#include "app/records/settings_store.h"
+#include "app/scanning/scanning_win.h"
+#include "app/script/script_runner_win.h"
+#include "app/sendto/send_to_list_win.h"
+#include "app/sendto/send_to_win.h"
+#include "app/view/drawing_tools_win.h"
 #include "app/view/image_view_win.h"
 #include "framework/app/app_win.h"
 #include "framework/ui/dialog_helpers_win.h"
 #include "framework/ui/value_items_win.h"
+#include "framework/upkeep/about_box_win.h"
 
 namespace {
 
@@ -106,31 +109,24 @@ void SaveAs() {
 void SaveToDestination() {
   const OperationError result = SaveToProfileDestination(&gSysProfile);
   Finish(result);
-  if ((result & 0xFFFF) == ErrNoSavePath && (result >> 16) != 0 &&
-      gProfileDialogsSeam.pfnShowProgramOptions)
-    gProfileDialogsSeam.pfnShowProgramOptions(kOptionsPageSave);
+  if ((result & 0xFFFF) == ErrNoSavePath && (result >> 16) != 0)
+    ShowAndSaveProgramOptions(kOptionsPageSave);
   HideAfterAction(result);
 }
 
 void Print(int variant) {
-  if (!gProfileStepSeams.pfnPrintImage) return;
-  if (variant == 2 && gPrintingSeam.pfnPrintOptions && !gPrintingSeam.pfnPrintOptions(&gSysProfile))
-    return;
-  const OperationError result = gProfileStepSeams.pfnPrintImage(&gSysProfile);
+  if (variant == 2 && !ShowPrintOptions(&gSysProfile)) return;
+  const OperationError result = PrintImage(&gSysProfile);
   Finish(result);
-  if (result != 0 && result != ErrCancelled && gProfileDialogsSeam.pfnShowProgramOptions)
-    gProfileDialogsSeam.pfnShowProgramOptions(kOptionsPagePrint);
+  if (result != 0 && result != ErrCancelled) ShowAndSaveProgramOptions(kOptionsPagePrint);
   HideAfterAction(result);
 }
 
 void Scan(int variant) {
-  if (!gProfileStepSeams.pfnScanImage) return;
-  if (variant == 2 && gScanningSeam.pfnSourceOptions && !gScanningSeam.pfnSourceOptions(&gSysProfile))
-    return;
-  const OperationError result = gProfileStepSeams.pfnScanImage(&gSysProfile);
+  if (variant == 2 && !ShowTwainSourceOptions(&gSysProfile)) return;
+  const OperationError result = ScanImage(&gSysProfile);
   Finish(result, 1, gOptions.iAutoZoom);
-  if (result != 0 && result != ErrCancelled && gProfileDialogsSeam.pfnShowProgramOptions)
-    gProfileDialogsSeam.pfnShowProgramOptions(kOptionsPageScan);
+  if (result != 0 && result != ErrCancelled) ShowAndSaveProgramOptions(kOptionsPageScan);
   HideAfterAction(result);
 }
 
@@ -160,19 +156,18 @@ void OpenClipboardTextFile() {
 }
 
 void RunScript() {
-  if (!gScriptSeam.pfnRunScriptFile || !ConfirmDiscardImage()) return;
+  if (!ConfirmDiscardImage()) return;
   char folder[MAX_PATH] = {};
   int chosen = 0;
   const char* path = AskFileName(kScriptFilters, 0, &chosen, folder);
   if (!path) return;
   char file[MAX_PATH];
   snprintf(file, sizeof(file), "%s", path);
-  Finish(gScriptSeam.pfnRunScriptFile(file), 1, gOptions.iAutoZoom);
+  Finish(RunScriptFile(file), 1, gOptions.iAutoZoom);
 }
 
 void EditCurrentProfile() {
-  if (!gProfileDialogsSeam.pfnEditProfile || !gProfileDialogsSeam.pfnEditProfile(&gCurrentProfile))
-    return;
+  if (!EditProfileOptions(&gCurrentProfile)) return;
   if (SaveProfileByIndex(giCurrentProfile, &gCurrentProfile) != 0)
     ShowProgramBox(kProfileNotSavedText, kBoxNote);
   ActivateProfile(giCurrentProfile);
@@ -181,9 +176,8 @@ void EditCurrentProfile() {
 // A new profile from the template, shown in the profile options dialog at
 // its first page: true when the user confirmed it.
 bool CreateProfileInteractive(ProfileRecord* record) {
-  if (!gProfileDialogsSeam.pfnCreateProfile) return false;
   InitNewProfile(record);
-  return gProfileDialogsSeam.pfnCreateProfile(record);
+  return CreateProfileOptions(record);
 }
 
 void CreateProfile() {
@@ -195,6 +189,12 @@ void CreateProfile() {
     return;
   }
   ActivateProfile(index);
+}
+
+// The organiser edits and makes profiles in the profile options; its tree
+// keeps their names unique.
+void OrganizeProfiles() {
+  ShowProfileOrganizer({EditOrganizedProfile, CreateOrganizedProfile});
 }
 
 void RunStoredProfile(int32_t index) {
@@ -303,23 +303,19 @@ bool RunImageCommand(uint16_t id) {
 bool RunDialogCommand(uint16_t id) {
   switch (id) {
     case kCmdAdjustColors:
-      if (gImageDialogsSeam.pfnAdjustColors) Finish(gImageDialogsSeam.pfnAdjustColors());
+      Finish(AdjustColorsCommandDialog());
       return true;
     case kCmdReplaceColors:
-      if (gImageDialogsSeam.pfnReplaceColorsDialog &&
-          gImageDialogsSeam.pfnReplaceColorsDialog(&gSysProfile))
-        Finish(ReplaceColors(&gSysProfile));
+      if (ConfirmReplaceColors(&gSysProfile)) Finish(ReplaceColors(&gSysProfile));
       return true;
     case kCmdResize:
     case kCmdPaneDimensions:
-      if (IsHistoryIndexValid(giCurrentImage) && gImageDialogsSeam.pfnResizeDialog &&
-          gImageDialogsSeam.pfnResizeDialog(&gSysProfile))
+      if (IsHistoryIndexValid(giCurrentImage) && ConfirmResizeImage(&gSysProfile))
         Finish(ResizeImage(&gSysProfile), 1, gOptions.iAutoZoom);
       return true;
     case kCmdRotate: {
       float angle = 0.0f;
-      if (gImageDialogsSeam.pfnRotateDialog && gImageDialogsSeam.pfnRotateDialog(&angle))
-        Finish(RotateImage(angle));
+      if (ConfirmRotateAngle(&angle)) Finish(RotateImage(angle));
       return true;
     }
   }
@@ -351,10 +347,7 @@ bool RunProgramCommand(HWND window, uint16_t id, int variant, LPARAM lParam) {
     case kCmdCopy: Copy(); return true;
     case kCmdPaste: Paste(variant); return true;
     case kCmdRedo: MoveHistoryForward(); RefreshView(1, gOptions.iAutoZoom); return true;
-    case kCmdUndo:
-      MoveHistoryBack();
-      if (lParam != kStepBackQuietly) RefreshView(1, gOptions.iAutoZoom);
-      return true;
+    case kCmdUndo: MoveHistoryBack(); RefreshView(1, gOptions.iAutoZoom); return true;
     case kCmdSelectAll:
       if (CImage* image = CurrentImage()) image->SelectAll();
       RefreshView(0, 0);
@@ -379,9 +372,7 @@ bool RunProgramCommand(HWND window, uint16_t id, int variant, LPARAM lParam) {
     case kCmdSaveAs: SaveAs(); return true;
     case kCmdScan: Scan(variant); return true;
     case kCmdSendTo: SendCurrentImage(nullptr); return true;
-    case kCmdAbout:
-      if (gProfileDialogsSeam.pfnShowAbout) gProfileDialogsSeam.pfnShowAbout();
-      return true;
+    case kCmdAbout: ShowAboutBox(nullptr, 0); return true;
     case kCmdManual:
       gszHelpTopic[0] = '\0';
       SendMessageA(window, MSG_OPEN_HELP, 0, 0);
@@ -393,19 +384,15 @@ bool RunProgramCommand(HWND window, uint16_t id, int variant, LPARAM lParam) {
     case kCmdEditProfile: EditCurrentProfile(); return true;
     case kCmdNewProfile: CreateProfile(); return true;
     case kCmdOrganizeProfiles:
-      if (gProfileDialogsSeam.pfnOrganizeProfiles) {
-        gProfileDialogsSeam.pfnOrganizeProfiles();
-        ActivateProfile(giCurrentProfile);
-      }
+      OrganizeProfiles();
+      ActivateProfile(giCurrentProfile);
       return true;
     case kCmdProfileSelect: ActivateProfile(int32_t(lParam)); return true;
     case kCmdProfileRun: RunStoredProfile(int32_t(lParam)); return true;
     case kCmdZoom: OnZoomControl(lParam); return true;
     case kCmdRunScript: RunScript(); return true;
     case kCmdClipboardText: OpenClipboardTextFile(); return true;
-    case kCmdOptions:
-      if (gProfileDialogsSeam.pfnShowProgramOptions) gProfileDialogsSeam.pfnShowProgramOptions(-1);
-      return true;
+    case kCmdOptions: ShowAndSaveProgramOptions(-1); return true;
     case kCmdToggleDrawBar: ToggleDrawBar(); return true;
     case kCmdScrollLeft: case kCmdScrollRight: case kCmdScrollUp: case kCmdScrollDown:
       ScrollView(id);
@@ -425,17 +412,14 @@ int CommandHandler(HWND window, WPARAM commandId, LPARAM lParam) {
   const uint16_t id = LOWORD(commandId);
   const int variant = HIWORD(commandId);
   // A preview resting in the image must not be copied, saved or built on.
-  if (gDrawingToolsSeam.pfnEndHover) gDrawingToolsSeam.pfnEndHover();
+  EndDrawHover();
   if (id < kProfileCommandLimit) {
     // A profile of the menu: variant 2 runs it, otherwise it becomes current.
     return CommandHandler(window, MAKEWPARAM(variant == 2 ? kCmdProfileRun : kCmdProfileSelect, 0),
                           LPARAM(id));
   }
   if (id >= kFirstSendToCommand && id <= kLastSendToCommand) {
-    const char* name = gSendToSeam.pfnGetDestinationName
-                           ? gSendToSeam.pfnGetDestinationName(id - kFirstSendToCommand)
-                           : nullptr;
-    if (name) SendCurrentImage(name);
+    if (const char* name = GetSendToName(id - kFirstSendToCommand)) SendCurrentImage(name);
     return 0;
   }
   if (id >= kCmdZoomFirst && id <= kCmdZoomLast && (id - kCmdZoomFirst) % 10 == 0) {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/mainwindow/command_ids.h"
+#include "app/host/command_ids.h"
 #include "app/operations/operation_rules.h"
 
 namespace {

@@ -13,27 +13,27 @@
 #include "app/capture/capture_host.h"
 #include "app/capture/capture_overlay_win.h"
 #include "app/document/history.h"
-#include "app/mainwindow/command_ids.h"
-#include "app/mainwindow/drag_out_seam.h"
-#include "app/mainwindow/drawing_tools_seam.h"
+#include "app/dragout/drag_file_win.h"
+#include "app/host/command_ids.h"
+#include "app/host/main_window_host.h"
 #include "app/mainwindow/main_window_rules.h"
 #include "app/mainwindow/main_window_shared_win.h"
 #include "app/mainwindow/main_window_win.h"
-#include "app/mainwindow/printing_seam.h"
-#include "app/mainwindow/profile_dialogs_seam.h"
-#include "app/mainwindow/script_seam.h"
 #include "app/operations/image_operations.h"
 #include "app/operations/operation_launch.h"
+#include "app/options/options_host_win.h"
+#include "app/printing/printing_win.h"
 #include "app/profiles/profile_execution.h"
 #include "app/profiles/profile_list.h"
 #include "app/profiles/profile_menu.h"
-#include "app/profiles/program_records.h"
-#include "app/profiles/settings_store.h"
-#include "app/scanning/scanning_win.h"
-#include "app/startup/program_hooks.h"
-#include "app/startup/settings_report_win.h"
-#include "app/startup/program_texts.h"
+#include "app/records/program_records.h"
+#include "app/records/settings_report_win.h"
+#include "app/records/settings_store.h"
+#include "app/script/script_runner_win.h"
+#include "app/sendto/send_to_win.h"
+#include "app/texts/program_texts.h"
 #include "app/view/drawing_host.h"
+#include "app/view/drawing_tools_win.h"
 #include "app/view/image_view_win.h"
 #include "framework/app/app_win.h"
 #include "framework/draw/color.h"
@@ -41,7 +41,6 @@
 #include "framework/ui/value_items_win.h"
 
 char gszHelpTopic[260] = {};
-HWND ghwndMain = nullptr;
 
 namespace {
 
@@ -129,10 +128,8 @@ void SaveSettingsOnExit(bool tell) {
   gSettingsSaved = true;
   // A collected page still open is printed on the way out, while the window
   // is there to own the box that tells of its loss.
-  if (gPrintingSeam.pfnEndPrintJob) {
-    const OperationError lostPage = gPrintingSeam.pfnEndPrintJob();
-    if (tell) ReportOperationError(lostPage);
-  }
+  const OperationError lostPage = EndPrintJob();
+  if (tell) ReportOperationError(lostPage);
   SettingsReport report;
   SaveSettings(&report);
   if (tell) ShowSettingsSaveReport(report);
@@ -146,16 +143,20 @@ void SaveSettingsAndTell() {
 
 bool SettingsSavedOnExit() { return gSettingsSaved; }
 
+bool ShowAndSaveProgramOptions(int page) {
+  if (!ShowProgramOptions(page)) return false;
+  SaveSettingsAndTell();
+  return true;
+}
+
 int ShowMainWindow(int show) {
   CAppWindow* frame = gApp.FindAppWindowById(kMainWindowId);
   if (!frame || !frame->hwnd) return 0;
   // A preview resting in the image goes with the window: what is shown (or
   // read while it is hidden) is the image itself.
-  if (gDrawingToolsSeam.pfnEndHover) gDrawingToolsSeam.pfnEndHover();
+  EndDrawHover();
   const int wasVisible = IsWindowVisible(frame->hwnd) ? 1 : 0;
-  const HWND satellites[] = {
-      gScriptSeam.pfnGetProgressDialog ? gScriptSeam.pfnGetProgressDialog() : nullptr,
-      gDrawingToolsSeam.pfnGetTextDialog ? gDrawingToolsSeam.pfnGetTextDialog() : nullptr};
+  const HWND satellites[] = {GetScriptProgressWindow(), GetTextToolDialog()};
   if (show) {
     frame->Show(SW_SHOW, 1);
     for (HWND window : satellites)
@@ -256,17 +257,15 @@ void SetPickedColor(int which, uint32_t argb) {
 void SelectDrawTool(int tool) {
   // Choosing the active tool again leaves it for the selection.
   gOptions.iTool = tool == gOptions.iTool ? 0 : tool;
-  if (gDrawingToolsSeam.pfnEndHover) gDrawingToolsSeam.pfnEndHover();
+  EndDrawHover();
   UpdateStatusBar(0);
 }
 
 int SendCurrentImage(const char* destination) {
-  if (!gProfileStepSeams.pfnSendImage) return 0;
-  const OperationError result = gProfileStepSeams.pfnSendImage(&gSysProfile, destination);
+  const OperationError result = SendImageToDestination(&gSysProfile, destination);
   if (result != 0) {
     ReportOperationError(result);
-    if ((result & 0xFFFF) == ErrNoEditor && gProfileDialogsSeam.pfnShowProgramOptions)
-      gProfileDialogsSeam.pfnShowProgramOptions(kOptionsPageSend);
+    if ((result & 0xFFFF) == ErrNoEditor) ShowAndSaveProgramOptions(kOptionsPageSend);
     return int(result);
   }
   HideAfterAction(0);
@@ -275,9 +274,9 @@ int SendCurrentImage(const char* destination) {
 
 int DragOutImage() {
   // The file must hold the image, not the drawing tools' preview.
-  if (gDrawingToolsSeam.pfnEndHover) gDrawingToolsSeam.pfnEndHover();
+  EndDrawHover();
   CImage* image = CurrentImage();
-  if (!image || !gDragOutSeam.pfnDragFile) return 0;
+  if (!image) return 0;
   char name[kImageNameChars];
   memcpy(name, image->szName, sizeof(name));
   char folder[MAX_PATH];
@@ -303,7 +302,7 @@ int DragOutImage() {
   // format it chose).
   char file[MAX_PATH];
   snprintf(file, sizeof(file), "%s", CurrentImage()->szName);
-  const uint32_t effect = gDragOutSeam.pfnDragFile(file);
+  const uint32_t effect = uint32_t(DragFile(file));
   if (effect == 0) {
     // Nobody took it: nothing will read the file.
     DeleteFileA(file);
@@ -346,22 +345,22 @@ LRESULT CALLBACK GetMessageHook(int code, WPARAM wParam, LPARAM lParam) {
 }
 
 void ConnectMainWindow() {
-  gProgramHooks.pfnShowMainWindow = ShowMainWindow;
-  gProgramHooks.pfnGetMainWindow = []() -> void* { return ghwndMain; };
-  gProgramHooks.pfnUpdateStatusBar = UpdateStatusBar;
-  gProgramHooks.pfnBeginBusy = [](const char* text) { BeginBusy(text, nullptr); };
-  gProgramHooks.pfnShowProgress = [](int position, int range) {
+  gMainWindowHost.pfnShowMainWindow = ShowMainWindow;
+  gMainWindowHost.pfnGetMainWindow = []() -> void* { return ghwndMain; };
+  gMainWindowHost.pfnUpdateStatusBar = UpdateStatusBar;
+  gMainWindowHost.pfnBeginBusy = [](const char* text) { BeginBusy(text, nullptr); };
+  gMainWindowHost.pfnShowProgress = [](int position, int range) {
     SetProgress(nullptr, position, range);
   };
-  gProgramHooks.pfnEndBusy = EndBusy;
-  gProgramHooks.pfnSelectDrawTool = SelectDrawTool;
-  gProgramHooks.pfnSetMainWindowTitle = [](const char* title) {
+  gMainWindowHost.pfnEndBusy = EndBusy;
+  gMainWindowHost.pfnSelectDrawTool = SelectDrawTool;
+  gMainWindowHost.pfnRegisterHotkeys = RegisterHotkeys;
+  gMainWindowHost.pfnSetMainWindowTitle = [](const char* title) {
     if (ghwndMain) SetWindowTextA(ghwndMain, title);
   };
-  gProgramHooks.pfnSetHelpTopic = [](const char* topic) {
+  gMainWindowHost.pfnSetHelpTopic = [](const char* topic) {
     snprintf(gszHelpTopic, sizeof(gszHelpTopic), "%s", topic ? topic : "");
   };
-  gProfileStepSeams.pfnScanImage = ScanImage;
   gDrawingHost.pfnIsBusy = IsProgramBusy;
   gDrawingHost.pfnSetPickedColor = SetPickedColor;
   gCaptureHost.pfnRegisterHotkeys = RegisterHotkeys;

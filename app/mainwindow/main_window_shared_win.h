@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/startup/operation_errors.h"
+#include "app/errors/operation_errors.h"
 
 struct ProfileRecord;
 
@@ -28,6 +28,11 @@ void SaveSettingsOnExit(bool tell = true);
 bool SettingsSavedOnExit();
 // Saves the settings now and names in a box each file that was not written.
 void SaveSettingsAndTell();
+// The program options at page (-1: the page shown last). Every road to
+// them (View > Options, and the failed save, print, scan or send that open
+// them at their page) keeps what OK accepted on disk at once, not only at
+// exit, and tells of a file not written. False when cancelled.
+bool ShowAndSaveProgramOptions(int page);
 
 // Message box styles of the program's questions and notes.
 constexpr unsigned kBoxQuestion = 4488;  // question icon, Yes and No, No as default

@@ -10,25 +10,27 @@
 #include "app/capture/capture_overlay_win.h"
 #include "app/capture/screen_area_win.h"
 #include "app/document/history.h"
-#include "app/mainwindow/clipboard_text_seam.h"
-#include "app/mainwindow/command_ids.h"
-#include "app/mainwindow/drawing_tools_seam.h"
+#include "app/host/command_ids.h"
+#include "app/mainwindow/after_first_paint_win.h"
+#include "app/mainwindow/clipboard_text_win.h"
 #include "app/mainwindow/main_window_rules.h"
 #include "app/mainwindow/main_window_shared_win.h"
-#include "app/mainwindow/printing_seam.h"
-#include "app/mainwindow/scanning_seam.h"
-#include "app/mainwindow/send_to_seam.h"
 #include "app/operations/image_operations.h"
+#include "app/printing/printing_win.h"
 #include "app/profiles/profile_execution.h"
 #include "app/profiles/profile_list.h"
 #include "app/profiles/profile_menu.h"
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
+#include "app/records/settings_report_win.h"
+#include "app/scanning/scanning_win.h"
 #include "app/script/command_line_win.h"
-#include "app/startup/after_first_paint_win.h"
-#include "app/startup/program_start_win.h"
+#include "app/sendto/send_to_list_win.h"
+#include "app/view/drawing_tools_win.h"
 #include "app/view/image_view_win.h"
 #include "framework/app/app_win.h"
 #include "framework/ui/dialog_helpers_win.h"
+
+uint8_t gbClipboardHasDib = 0;
 
 namespace {
 
@@ -158,7 +160,7 @@ void OnClipboardSettled(HWND window) {
   looking = true;
   gbClipboardHasDib = IsClipboardFormatAvailable(CF_DIB) ? 1 : 0;
   gApp.EnableCommand(kCmdPaste, gbClipboardHasDib != 0);
-  if (gClipboardTextSeam.pfnOnClipboardUpdate) gClipboardTextSeam.pfnOnClipboardUpdate();
+  OnClipboardUpdate();
   looking = false;
 }
 
@@ -199,8 +201,8 @@ const uint16_t* ViewMenuIds() {
 const char* DynamicText(WPARAM id, LPARAM variant) {
   if (variant != 0) return nullptr;
   if (id < kProfileCommandLimit) return GetProfileMenuEntry(int32_t(id));
-  if (id >= kFirstSendToCommand && id <= kLastSendToCommand && gSendToSeam.pfnGetDestinationName)
-    return gSendToSeam.pfnGetDestinationName(int(id - kFirstSendToCommand));
+  if (id >= kFirstSendToCommand && id <= kLastSendToCommand)
+    return GetSendToName(int(id - kFirstSendToCommand));
   return nullptr;
 }
 
@@ -229,7 +231,7 @@ void OnMouseWheel(HWND window, int delta) {
 LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_DESTROY:
-      if (gPrintingSeam.pfnEndPrintJob) gPrintingSeam.pfnEndPrintJob();
+      EndPrintJob();
       break;
     case WM_CLOSE:
       OnClose(window);
@@ -326,14 +328,14 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       const CDockBar* bar = reinterpret_cast<const CDockBar*>(lParam);
       if (bar && bar->id == kBarDraw) {
         gOptions.iShowDrawBar = wParam ? 1 : 0;
-        if (gDrawingToolsSeam.pfnEndHover) gDrawingToolsSeam.pfnEndHover();
+        EndDrawHover();
         UpdateStatusBar(0);
       }
       break;
     }
     case MSG_DRAW_SENDTO_ICON:
       // The framework's own owner-drawn images come the same way.
-      if (gSendToSeam.pfnDrawDestinationIcon && gSendToSeam.pfnDrawDestinationIcon(wParam, lParam))
+      if (DrawSendToIcon(reinterpret_cast<HDC>(wParam), reinterpret_cast<DrawIconRecord*>(lParam)))
         return 1;
       break;
     case WM_PROCESSCMDLINE:
@@ -371,7 +373,7 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       if (lParam == 0) DragOutImage();
       return 0;
     case MSG_SCANNED_PAGE:
-      return gScanningSeam.pfnTakeScannedPage ? gScanningSeam.pfnTakeScannedPage(lParam) : 1;
+      return TakeScannedPage(lParam);
   }
   return AppWindowDefProc(window, message, wParam, lParam);
 }

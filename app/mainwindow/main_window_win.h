@@ -6,36 +6,23 @@
 
 #include <cstdint>
 
+#include "app/host/main_window_handle_win.h"
+
 class CRaster;
 
 constexpr uint16_t kMainWindowId = 0;
 constexpr uint32_t kMainWindowFlags = 9219;  // taskbar button, sizable, forwarded requests, dropped files
 
-// The program's own messages to the main window.
-constexpr UINT MSG_OPEN_HELP = 32771;          // open the help file at the current topic
-constexpr UINT MSG_CLIPBOARD_CHANGED = 32772;
-constexpr UINT MSG_DEVICE_LIST_READY = 32773;  // a start-up list is complete: refresh the commands
-constexpr UINT MSG_SAVE_SETTINGS = 33772;
-constexpr UINT MSG_DRAW_SENDTO_ICON = 33790;
-constexpr UINT WM_PROCESSCMDLINE = 33791;      // wParam 1: stay hidden
-constexpr UINT MSG_REFRESH_TRAY = 33793;
-constexpr UINT MSG_QUIT_PROGRAM = 33797;
-constexpr UINT MSG_SENDTO_OPENS_POPUP = 33800;
-// Sent by a scan's thread: lParam one scanned page for the history.
-constexpr UINT MSG_SCANNED_PAGE = 33810;
-
-// lParam of Undo (3420) from a dialog that redraws the view itself.
-constexpr LPARAM kStepBackQuietly = 0x10000000;
-
 extern char gszHelpTopic[260];
-extern HWND ghwndMain;
+// 1 while the clipboard offers a device-independent bitmap (Paste is enabled).
+extern uint8_t gbClipboardHasDib;
 
 LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // commandId: the id in the low word, the variant in the high word. 0 when
 // handled, 1 when the id is not the program's.
 int CommandHandler(HWND window, WPARAM commandId, LPARAM lParam);
 
-// Fills the seams the other parts call the main window through.
+// Fills the interfaces the folders below it reach the main window through.
 void ConnectMainWindow();
 
 // Returns whether the main window was visible before.

@@ -1,6 +1,6 @@
 #include "app/mainwindow/program_commands_table.h"
 
-#include "app/mainwindow/command_ids.h"
+#include "app/host/command_ids.h"
 #include "app/mainwindow/program_commands.h"
 #include "framework/ui/command_table.h"
 

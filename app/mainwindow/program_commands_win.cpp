@@ -2,12 +2,12 @@
 
 #include <windows.h>
 
-#include "app/mainwindow/command_ids.h"
+#include "app/host/command_ids.h"
 #include "app/mainwindow/program_commands_table.h"
 #include "app/mainwindow/program_commands_win.h"
-#include "app/mainwindow/send_to_seam.h"
 #include "app/profiles/profile_menu.h"
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
+#include "app/sendto/send_to_list_win.h"
 #include "framework/app/app_win.h"
 #include "framework/draw/icon_list_win.h"
 
@@ -37,12 +37,9 @@ void* DataOf(const ProgramCommandSpec& spec) {
     case CommandData::kProfileEntries: return const_cast<uint16_t*>(GetProfileMenuIds());
     case CommandData::kStandsFor: return reinterpret_cast<void*>(uintptr_t(spec.standsFor));
     case CommandData::kItemValue: return ProgramItemValue(spec.id);
-    case CommandData::kSendToEntries: {
-      // Built before the commands; without a send-to list the menu is empty.
-      static const uint16_t kNone[] = {kListEnd};
-      const uint16_t* ids = gSendToSeam.pfnGetMenuIds ? gSendToSeam.pfnGetMenuIds() : nullptr;
-      return const_cast<uint16_t*>(ids ? ids : kNone);
-    }
+    case CommandData::kSendToEntries:
+      // The list's own ids: empty until the send-to list is read.
+      return const_cast<uint16_t*>(GetSendToMenuIds());
     case CommandData::kNone: break;
   }
   return nullptr;

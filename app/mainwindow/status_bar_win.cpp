@@ -6,15 +6,15 @@
 #include <cstring>
 
 #include "app/document/history.h"
-#include "app/mainwindow/command_ids.h"
-#include "app/mainwindow/drawing_tools_seam.h"
+#include "app/host/command_ids.h"
 #include "app/mainwindow/main_window_rules.h"
 #include "app/mainwindow/main_window_win.h"
-#include "app/mainwindow/later_part_commands.h"
 #include "app/operations/operation_runner.h"
-#include "app/profiles/program_records.h"
-#include "app/startup/program_start_win.h"
-#include "app/startup/program_texts.h"
+#include "app/printing/printing_win.h"
+#include "app/records/program_records.h"
+#include "app/scanning/scanning_win.h"
+#include "app/texts/program_texts.h"
+#include "app/view/drawing_tools_win.h"
 #include "app/view/image_view_win.h"
 #include "framework/app/app_win.h"
 #include "framework/ui/ui_item_win.h"
@@ -47,7 +47,8 @@ constexpr uint16_t kImageCommands[] = {
     kCmdToolBox, kCmdToolDraw, kCmdToolFill, kCmdToolInvert, kCmdToolLine, kCmdToolSelect,
     kCmdToolStamp, kCmdToolText, kCmdBrushSize, kCmdBrushColor, kCmdBackgroundColor,
     kCmdColorPalette, kCmdAutoSelect, kCmdCopy, kCmdCrop, kCmdSelectAll, kCmdClose, kCmdSave,
-    kCmdSaveAs, kCmdHighlight, kCmdZoom, kCmdZoomMenu,
+    kCmdSaveAs, kCmdHighlight, kCmdZoom, kCmdZoomMenu, kCmdAdjustColors, kCmdReplaceColors,
+    kCmdResize, kCmdSendTo, kCmdSendToEditor, kCmdSendToWord,
 };
 const uint16_t kToolCommands[] = {kCmdToolSelect, kCmdToolDraw, kCmdToolLine, kCmdToolArrow,
                                   kCmdToolBox,    kCmdToolInvert, kCmdToolFill, kCmdToolText,
@@ -81,11 +82,12 @@ void UpdateCommandStates() {
   gApp.EnableCommand(kCmdUndo, hasImage && giCurrentImage > 0);
   gApp.EnableCommand(kCmdRedo, hasImage && giCurrentImage < gaImageHistory.count - 1);
   gApp.EnableCommand(kCmdPaste, gbClipboardHasDib != 0);
-  gApp.EnableCommand(kCmdPrint, hasImage && giPrinterCount > 0 && IsLaterPartPresent(kCmdPrint));
-  gApp.EnableCommand(kCmdScan, giTwainSourceCount > 0 && IsLaterPartPresent(kCmdScan));
+  for (uint16_t id = kFirstSendToCommand; id <= kLastSendToCommand; ++id)
+    gApp.EnableCommand(id, hasImage);
+  gApp.EnableCommand(kCmdPrint, hasImage && giPrinterCount > 0);
+  gApp.EnableCommand(kCmdScan, giTwainSourceCount > 0);
   gApp.EnableCommand(kCmdClipboardText, gOptions.iCollectText != 0);
   gApp.EnableCommand(kCmdProfile, true);
-  EnableLaterPartCommands(hasImage);
 
   const ProfileRecord& sys = gSysProfile;
   gApp.CheckCommand(kCmdDither, sys.iICDither != 0);
@@ -171,7 +173,7 @@ void UpdateStatusBar(int partial) {
   if (!partial) {
     UpdateCommandStates();
     UpdateTitle();
-    if (gDrawingToolsSeam.pfnUpdateToolWindows) gDrawingToolsSeam.pfnUpdateToolWindows();
+    UpdateDrawingToolWindows();
   }
   SetStatusDimensions(-1, -1);
   UpdateZoomPane();

@@ -5,7 +5,7 @@
 
 #include "app/document/history.h"
 #include "app/operations/working_copy.h"
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 
 namespace {
 

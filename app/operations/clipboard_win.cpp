@@ -7,11 +7,11 @@
 #include <new>
 
 #include "app/document/history.h"
+#include "app/host/main_window_host.h"
 #include "app/operations/image_compute.h"
 #include "app/operations/image_operations.h"
 #include "app/operations/operation_launch.h"
 #include "app/operations/operation_runner.h"
-#include "app/startup/program_hooks.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ OperationError PasteImageFromClipboard() {
   }
   image->SelectAll();
   const OperationError result = CommitNewState(image.release(), "(Unnamed)", 0, OpPaste);
-  if (result == 0 && gProgramHooks.pfnSelectDrawTool) gProgramHooks.pfnSelectDrawTool(0);
+  if (result == 0 && gMainWindowHost.pfnSelectDrawTool) gMainWindowHost.pfnSelectDrawTool(0);
   return result;
 }
 

@@ -9,14 +9,14 @@
 #include <new>
 
 #include "app/document/history.h"
+#include "app/host/main_window_host.h"
 #include "app/operations/image_compute.h"
 #include "app/operations/image_operations.h"
 #include "app/operations/image_save.h"
 #include "app/operations/operation_launch.h"
 #include "app/operations/operation_runner.h"
 #include "app/operations/save_failure_win.h"
-#include "app/profiles/program_records.h"
-#include "app/startup/program_hooks.h"
+#include "app/records/program_records.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ OperationError LoadImageFile(const char* path) {
   result = CommitNewState(job.image, path, 1, OpOpen);
   if (result != 0) return result;
   RememberLoadFolder(path);
-  if (gProgramHooks.pfnSelectDrawTool) gProgramHooks.pfnSelectDrawTool(0);
+  if (gMainWindowHost.pfnSelectDrawTool) gMainWindowHost.pfnSelectDrawTool(0);
   return 0;
 }
 
@@ -114,7 +114,7 @@ OperationError SaveImageFileExpanded(const ProfileRecord* profile, const char* p
   CImage* current = GetHistoryImage(giCurrentImage);
   snprintf(current->szName, sizeof(current->szName), "%s", job.finalPath);
   UpdateMainWindowTitle(current->szName);
-  if (gProgramHooks.pfnUpdateStatusBar) gProgramHooks.pfnUpdateStatusBar(0);
+  if (gMainWindowHost.pfnUpdateStatusBar) gMainWindowHost.pfnUpdateStatusBar(0);
   return 0;
 }
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "app/document/image.h"
+#include "app/errors/operation_errors.h"
 #include "app/operations/operation_rules.h"
-#include "app/startup/operation_errors.h"
 
 // Converts image (of colour class from) to colour class to; classes outside
 // 0..4 on either side convert nothing.

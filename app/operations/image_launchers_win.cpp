@@ -10,7 +10,7 @@
 #include "app/operations/operation_launch.h"
 #include "app/operations/operation_runner.h"
 #include "app/operations/working_copy.h"
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 
 namespace {
 

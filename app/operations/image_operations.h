@@ -8,7 +8,7 @@
 // push nothing.
 #include <cstdint>
 
-#include "app/startup/operation_errors.h"
+#include "app/errors/operation_errors.h"
 
 struct ProfileRecord;
 

@@ -3,11 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "app/operations/operation_rules.h"
-#include "app/profiles/program_records.h"
-#include "imagelib/raster_file_replace.h"
+#include "app/records/program_records.h"
+#include "app/records/write_file_replacing.h"
 #include "imagelib/raster_mem_file.h"
 
 namespace {
@@ -117,17 +116,4 @@ OperationError SaveImageTo(CImage* image, const ProfileRecord& profile, const ch
   if (!image->Save(path, type)) return kSaveFailed;
   snprintf(finalPath, finalSize, "%s", path);
   return 0;
-}
-
-bool WriteFileReplacing(const char* path, const void* bytes, size_t size) {
-  if (IsReadOnlyFile(path)) return false;
-  std::string temporary;
-  FILE* stream = CreateTemporaryBeside(path, &temporary);
-  if (!stream) return false;
-  bool written = fwrite(bytes, 1, size, stream) == size;
-  written = FlushToDisk(stream) && written && ferror(stream) == 0;
-  written = fclose(stream) == 0 && written;
-  if (written && ReplaceFileWithTemporary(temporary.c_str(), path)) return true;
-  remove(temporary.c_str());
-  return false;
 }

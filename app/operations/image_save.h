@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "app/document/image.h"
-#include "app/startup/operation_errors.h"
+#include "app/errors/operation_errors.h"
 
 struct ProfileRecord;
 
@@ -20,6 +20,3 @@ OperationError PrepareForSave(CImage* image, const ProfileRecord& profile, int32
 // 0, or OpSave / OpConvert with ErrFunctionFailed.
 OperationError SaveImageTo(CImage* image, const ProfileRecord& profile, const char* path,
                            char* finalPath, size_t finalSize);
-// Writes bytes to path through a temporary file beside it that replaces the
-// path only when complete; a read-only path is refused.
-bool WriteFileReplacing(const char* path, const void* bytes, size_t size);

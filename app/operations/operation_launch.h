@@ -3,7 +3,7 @@
 // the busy display and the commit of a finished state.
 #include <cstdint>
 
-#include "app/startup/operation_errors.h"
+#include "app/errors/operation_errors.h"
 
 class CImage;
 

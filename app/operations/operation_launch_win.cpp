@@ -6,23 +6,23 @@
 #include <new>
 
 #include "app/document/history.h"
+#include "app/host/main_window_host.h"
 #include "app/operations/image_compute.h"
 #include "app/operations/operation_launch.h"
 #include "app/operations/operation_rules.h"
-#include "app/profiles/text_template.h"
-#include "app/startup/program_hooks.h"
+#include "app/templates/text_template.h"
 #include "framework/app/app_win.h"
 
 namespace {
 constexpr uint16_t kMainWindowId = 0;
 }
 
-BusyDisplay::BusyDisplay(const char* text) : mShown(text && gProgramHooks.pfnBeginBusy) {
-  if (mShown) gProgramHooks.pfnBeginBusy(text);
+BusyDisplay::BusyDisplay(const char* text) : mShown(text && gMainWindowHost.pfnBeginBusy) {
+  if (mShown) gMainWindowHost.pfnBeginBusy(text);
 }
 
 BusyDisplay::~BusyDisplay() {
-  if (mShown && gProgramHooks.pfnEndBusy) gProgramHooks.pfnEndBusy();
+  if (mShown && gMainWindowHost.pfnEndBusy) gMainWindowHost.pfnEndBusy();
 }
 
 OperationError CommitNewState(CImage* image, const char* name, uint8_t loadedFromFile,
@@ -35,7 +35,7 @@ OperationError CommitNewState(CImage* image, const char* name, uint8_t loadedFro
     delete image;
     return OperationCode(operation, ErrNoMemory);
   }
-  if (gProgramHooks.pfnUpdateStatusBar) gProgramHooks.pfnUpdateStatusBar(0);
+  if (gMainWindowHost.pfnUpdateStatusBar) gMainWindowHost.pfnUpdateStatusBar(0);
   return 0;
 }
 
@@ -104,27 +104,23 @@ bool SaveTargetExists(const char* name, void* context) {
 
 bool ExpandFileName(const char* text, char* out, int size) {
   char expanded[4 * (kMaxPathChars + 1)];
-  if (gProgramHooks.pfnExpandTemplate)
-    gProgramHooks.pfnExpandTemplate(text, expanded, int(sizeof(expanded)), 1);
-  else
-    snprintf(expanded, sizeof(expanded), "%s", text);
+  ExpandTemplate(text, expanded, int(sizeof(expanded)), 1);
   return TakeExpanded(text, expanded, out, size);
 }
 
 bool ExpandSaveFileName(const char* text, int32_t finishType, char* out, int size,
                         const char* folder,
                         void (*finish)(const char* expanded, char* out, int size)) {
-  if (!gProgramHooks.pfnExpandNewFileName) return ExpandFileName(text, out, size);
   char expanded[4 * (kMaxPathChars + 1)];
   SaveTarget target = {finishType, folder, finish};
-  if (gProgramHooks.pfnExpandNewFileName(text, expanded, int(sizeof(expanded)), SaveTargetExists,
-                                         &target) == kTemplateNoFreeName)
+  if (ExpandNewFileName(text, expanded, int(sizeof(expanded)), SaveTargetExists, &target) ==
+      kTemplateNoFreeName)
     return false;
   return TakeExpanded(text, expanded, out, size);
 }
 
 void* OperationOwnerWindow() {
-  if (gProgramHooks.pfnGetMainWindow) return gProgramHooks.pfnGetMainWindow();
+  if (gMainWindowHost.pfnGetMainWindow) return gMainWindowHost.pfnGetMainWindow();
   CAppWindow* window = gApp.FindAppWindowById(kMainWindowId);
   return window ? window->hwnd : nullptr;
 }

@@ -5,7 +5,7 @@
 // adjustment. No image and no system call here, so they are tested alone.
 #include <cstdint>
 
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 
 // Paths longer than this do not fit the program's path fields (260 bytes
 // with the terminator); they are refused, never cut.

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "app/startup/operation_errors.h"
+#include "app/errors/operation_errors.h"
 
 class CRaster;
 

@@ -1,8 +1,8 @@
 #include <windows.h>
 
-#include "app/mainwindow/drawing_tools_seam.h"
 #include "app/operations/operation_runner.h"
-#include "app/startup/program_hooks.h"
+#include "app/host/main_window_host.h"
+#include "app/view/drawing_tools_win.h"
 #include "framework/app/app_win.h"
 
 namespace {
@@ -25,8 +25,7 @@ OperationError RunImageOperation(ImageOperationProc callback, void* argument) {
   gApp.EnterModal(true);
   // The worker reads the current state: the drawing tools' preview leaves
   // it first (the modal count keeps it away until the worker ends).
-  if (GetCurrentThreadId() == gApp.m_dwUiThreadId && gDrawingToolsSeam.pfnEndHover)
-    gDrawingToolsSeam.pfnEndHover();
+  if (GetCurrentThreadId() == gApp.m_dwUiThreadId) EndDrawHover();
   WorkerStart start = {callback, argument};
   HANDLE thread = CreateThread(nullptr, 0, WorkerMain, &start, 0, nullptr);
   if (!thread) {
@@ -61,7 +60,8 @@ OperationError RunImageOperation(ImageOperationProc callback, void* argument) {
     if (!quitting && now - lastProgress >= kProgressPeriodMs) {
       lastProgress = now;
       const int32_t percent = ReadProgressSource();
-      if (percent >= 0 && gProgramHooks.pfnShowProgress) gProgramHooks.pfnShowProgress(percent, 100);
+      if (percent >= 0 && gMainWindowHost.pfnShowProgress)
+        gMainWindowHost.pfnShowProgress(percent, 100);
     }
   }
   DWORD result = 1;

@@ -1,7 +1,7 @@
 #pragma once
 // The Save As file dialog of the image: where it opens, which format it
 // offers first, and what it remembers for the next time.
-#include "app/startup/operation_errors.h"
+#include "app/errors/operation_errors.h"
 
 struct ProfileRecord;
 

@@ -8,7 +8,7 @@
 #include "app/operations/operation_launch.h"
 #include "app/operations/operation_rules.h"
 #include "app/operations/save_as_dialog.h"
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 #include "framework/app/app_win.h"
 #include "framework/ui/dialog_helpers_win.h"
 

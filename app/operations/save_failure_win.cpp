@@ -4,8 +4,8 @@
 
 #include <cstring>
 
+#include "app/errors/operation_errors.h"
 #include "app/operations/operation_rules.h"
-#include "app/startup/operation_errors.h"
 #include "imagelib/raster_file_replace.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "app/operations/working_copy.h"
 
 #include "app/document/history.h"
-#include "app/startup/program_hooks.h"
+#include "app/host/main_window_host.h"
 
 namespace {
 
@@ -60,6 +60,6 @@ OperationError CWorkingCopy::Commit() {
     delete image;
     return OperationCode(operation, ErrNoMemory);
   }
-  if (gProgramHooks.pfnUpdateStatusBar) gProgramHooks.pfnUpdateStatusBar(0);
+  if (gMainWindowHost.pfnUpdateStatusBar) gMainWindowHost.pfnUpdateStatusBar(0);
   return 0;
 }

@@ -9,7 +9,7 @@
 // to the user interface thread; copies do not nest.
 #include <cstdint>
 
-#include "app/startup/operation_errors.h"
+#include "app/errors/operation_errors.h"
 
 class CImage;
 

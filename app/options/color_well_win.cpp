@@ -3,7 +3,7 @@
 #include <commdlg.h>
 
 #include "app/options/page_rules.h"
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 #include "framework/app/app_win.h"
 #include "framework/draw/color.h"
 

@@ -8,12 +8,12 @@
 #include <cstring>
 #include <vector>
 
-#include "app/mainwindow/still_image_seam.h"
+#include "app/devices/device_events_win.h"
+#include "app/options/edit_device_event_win.h"
 #include "app/options/list_rows.h"
 #include "app/options/options_page_procs_win.h"
 #include "app/options/page_fields_win.h"
-#include "app/profiles/program_records.h"
-#include "app/profiles/settings_store.h"
+#include "app/records/program_records.h"
 #include "framework/ui/dialog_helpers_win.h"
 #include "framework/ui/report_list_win.h"
 
@@ -33,14 +33,13 @@ DeviceEventsPage* PageOf(HWND page) {
 
 int SelectedRow(HWND page) { return SelectedListRow(GetDlgItem(page, kList)); }
 
-// Editing needs the device events' own dialog; without it the list can
-// only lose rows.
+// A row is added while the table has room, and edited or removed while one
+// is selected.
 void EnableButtons(HWND page) {
-  const bool editable = gStillImageSeam.pfnEditDeviceEvent != nullptr;
   const bool selected = SelectedRow(page) >= 0;
   const bool room = PageOf(page)->rows.size() < size_t(kStiEventCount);
-  EnableDlgItem(editable && room, page, kAddButton, 0);
-  EnableDlgItem(editable && selected, page, kEditButton, 0);
+  EnableDlgItem(room, page, kAddButton, 0);
+  EnableDlgItem(selected, page, kEditButton, 0);
   EnableDlgItem(selected, page, kRemoveButton, 0);
 }
 
@@ -75,7 +74,7 @@ void InitDeviceEvents(HWND page) {
   AddEqualColumns(list, titles, 3);
 }
 
-void LoadDeviceEvents(HWND page) {
+void LoadPageEvents(HWND page) {
   DeviceEventsPage* state = PageOf(page);
   CPageLoad load(page);
   state->rows.clear();
@@ -87,7 +86,7 @@ void LoadDeviceEvents(HWND page) {
 
 // The bindings in list order, saved with the registration at once. The
 // store never refuses: a refused registry write has told the user itself.
-void StoreDeviceEvents(HWND page) {
+void StorePageEvents(HWND page) {
   DeviceEventsPage* state = PageOf(page);
   if (!state->changed) return;
   memset(gaStiEvent, 0, sizeof gaStiEvent);
@@ -96,19 +95,15 @@ void StoreDeviceEvents(HWND page) {
     CopyField(gaStiEvent[i].event, state->rows[i].event);
     CopyField(gaStiEvent[i].profile, state->rows[i].profile);
   }
-  if (gStillImageSeam.pfnStoreDeviceEvents)
-    gStillImageSeam.pfnStoreDeviceEvents(GetAncestor(page, GA_ROOT));
-  else
-    SerializeStiEvents(1);
+  StoreDeviceEvents(GetAncestor(page, GA_ROOT));
   state->changed = false;
 }
 
 void EditRow(HWND page, int row) {
   DeviceEventsPage* state = PageOf(page);
-  if (!gStillImageSeam.pfnEditDeviceEvent) return;
   HWND dialog = GetAncestor(page, GA_ROOT);
   if (!EditListRow(state->rows, size_t(kStiEventCount), &row, [dialog](StiEvent* binding) {
-        return gStillImageSeam.pfnEditDeviceEvent(dialog, binding);
+        return EditDeviceEvent(dialog, binding);
       }))
     return;
   state->changed = true;
@@ -132,7 +127,7 @@ INT_PTR CALLBACK DeviceEventsPageProc(HWND page, UINT message, WPARAM wParam, LP
     return FALSE;
   }
   if (!PageOf(page)) return FALSE;
-  if (HandlePageProtocol(page, message, LoadDeviceEvents, StoreDeviceEvents)) return TRUE;
+  if (HandlePageProtocol(page, message, LoadPageEvents, StorePageEvents)) return TRUE;
   switch (message) {
     case WM_COMMAND:
       if (HIWORD(wParam) != BN_CLICKED || IsLoading(page)) break;

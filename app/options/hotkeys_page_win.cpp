@@ -11,7 +11,7 @@
 #include "app/options/options_page_procs_win.h"
 #include "app/options/page_fields_win.h"
 #include "app/profiles/profile_organizer_win.h"
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 #include "framework/ui/dialog_helpers_win.h"
 #include "framework/ui/hotkey_control_win.h"
 #include "framework/ui/report_list_win.h"

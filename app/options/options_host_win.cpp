@@ -6,12 +6,11 @@
 #include <cstring>
 #include <memory>
 
+#include "app/host/main_window_host.h"
+#include "app/host/program_dialogs_win.h"
 #include "app/imagedialogs/image_pages_win.h"
-#include "app/mainwindow/main_window_win.h"
-#include "app/mainwindow/program_dialogs_win.h"
 #include "app/options/page_fields_win.h"
-#include "app/profiles/program_records.h"
-#include "app/startup/program_hooks.h"
+#include "app/records/program_records.h"
 #include "framework/app/app_win.h"
 #include "framework/ui/dialog_helpers_win.h"
 
@@ -60,8 +59,8 @@ OptionsRun* RunOf(HWND dialog) {
 }
 
 void SetHelpTopic(const OptionsRun* run) {
-  if (gProgramHooks.pfnSetHelpTopic && run->current >= 0)
-    gProgramHooks.pfnSetHelpTopic(run->pages[run->current].pszHelpTopic);
+  if (gMainWindowHost.pfnSetHelpTopic && run->current >= 0)
+    gMainWindowHost.pfnSetHelpTopic(run->pages[run->current].pszHelpTopic);
 }
 
 void CreatePages(HWND dialog, OptionsRun* run) {
@@ -256,7 +255,7 @@ void InitTreeControls() {
 INT_PTR RunOptionsDialog(OptionsPageSet set, ProfileRecord* profile, OptionsRecord* options,
                          int dialogId, bool newProfile, bool namesKeptByCaller = false) {
   InitTreeControls();
-  RegisterHotkeys(0, 0);
+  if (gMainWindowHost.pfnRegisterHotkeys) gMainWindowHost.pfnRegisterHotkeys(0, 0);
   // Two records and the page states: on the heap, not the stack.
   std::unique_ptr<OptionsRun> run(new OptionsRun());
   run->set = set;
@@ -277,7 +276,7 @@ INT_PTR RunOptionsDialog(OptionsPageSet set, ProfileRecord* profile, OptionsReco
     *profile = run->profile;
     *options = run->options;
   }
-  RegisterHotkeys(1, 1);
+  if (gMainWindowHost.pfnRegisterHotkeys) gMainWindowHost.pfnRegisterHotkeys(1, 1);
   return result;
 }
 

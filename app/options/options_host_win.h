@@ -23,7 +23,7 @@ INT_PTR ShowOptionsDialog(OptionsPageSet set, ProfileRecord* profile, OptionsRec
 // The profile options with gOptions: mode 1 edits a stored profile (2007),
 // any other mode is the wizard for a new one, from its first page. True on OK.
 bool ShowProfileOptions(ProfileRecord* profile, int mode);
-// The profile options as the main window's seam calls them: editing a
+// The profile options as the main window's commands open them: editing a
 // stored profile, and a new one in the wizard.
 bool EditProfileOptions(ProfileRecord* profile);
 bool CreateProfileOptions(ProfileRecord* profile);
@@ -42,6 +42,6 @@ bool ShowTwainSourceOptions(ProfileRecord* profile);
 // The page a set opens at next (its remembered page).
 void SetOptionsPage(OptionsPageSet set, int page);
 
-// The dialog procedure of a page of the tables, or null when the page is
-// not part of the program yet (it is then never shown).
+// The dialog procedure of a page of the tables, or null for an id that is
+// no page (it is then never shown).
 DLGPROC GetOptionsPageProc(uint32_t dialogId);

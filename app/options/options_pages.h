@@ -5,7 +5,7 @@
 // steps, so a profile shows exactly the pages of the steps it runs).
 #include <cstdint>
 
-#include "app/profiles/record_ranges.h"
+#include "app/records/record_ranges.h"
 
 constexpr int kMaxOptionsPages = 32;
 

@@ -8,9 +8,9 @@
 #include <cstring>
 
 #include "app/imagedialogs/image_pages_win.h"
-#include "app/profiles/program_records.h"
 #include "app/options/options_texts.h"
-#include "app/startup/program_texts.h"
+#include "app/records/program_records.h"
+#include "app/texts/program_texts.h"
 #include "framework/app/app_win.h"
 #include "framework/ui/dialog_helpers_win.h"
 

@@ -12,7 +12,7 @@
 #include "app/imagedialogs/touched_controls_win.h"
 #include "app/options/options_pages.h"
 #include "app/options/options_texts.h"
-#include "app/profiles/record_ranges.h"
+#include "app/records/record_ranges.h"
 
 struct LogFontRecord;
 struct ProfileRecord;

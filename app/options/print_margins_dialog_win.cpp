@@ -3,11 +3,11 @@
 // stores them; Cancel puts the profile back as it was.
 #include <windows.h>
 
+#include "app/host/program_dialogs_win.h"
 #include "app/imagedialogs/image_pages_win.h"
-#include "app/mainwindow/program_dialogs_win.h"
 #include "app/options/options_page_procs_win.h"
 #include "app/options/page_fields_win.h"
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 #include "framework/app/app_win.h"
 #include "framework/ui/dialog_helpers_win.h"
 

@@ -9,7 +9,7 @@
 #include "app/options/options_host_win.h"
 #include "app/options/options_page_procs_win.h"
 #include "app/options/page_fields_win.h"
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 #include "framework/app/app_win.h"
 #include "framework/ui/dialog_helpers_win.h"
 

@@ -6,7 +6,7 @@
 #include "app/document/screen_dpi.h"
 #include "app/options/options_page_procs_win.h"
 #include "app/options/page_fields_win.h"
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 #include "framework/ui/dialog_helpers_win.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "app/options/options_units.h"
 #include "app/options/page_fields_win.h"
 #include "app/options/page_rules.h"
-#include "app/profiles/program_records.h"
-#include "app/startup/program_start_win.h"
+#include "app/records/program_records.h"
+#include "app/scanning/scanning_win.h"
 #include "framework/app/app_win.h"
 #include "framework/ui/dialog_helpers_win.h"
 

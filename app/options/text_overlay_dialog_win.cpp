@@ -4,13 +4,13 @@
 // what it stored; Cancel puts both copies back as they were.
 #include <windows.h>
 
-#include "app/options/color_well_win.h"
+#include "app/host/program_dialogs_win.h"
 #include "app/imagedialogs/image_pages_win.h"
-#include "app/mainwindow/program_dialogs_win.h"
+#include "app/options/color_well_win.h"
 #include "app/options/options_page_procs_win.h"
 #include "app/options/page_fields_win.h"
 #include "app/options/page_rules.h"
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 #include "framework/app/app_win.h"
 #include "framework/ui/dialog_helpers_win.h"
 

@@ -11,16 +11,16 @@
 #include <new>
 
 #include "app/document/history.h"
+#include "app/errors/operation_errors.h"
+#include "app/host/main_window_host.h"
 #include "app/operations/operation_launch.h"
 #include "app/operations/operation_runner.h"
 #include "app/printing/print_layout.h"
 #include "app/printing/print_spooler_win.h"
 #include "app/printing/printing_win.h"
-#include "app/profiles/program_records.h"
-#include "app/startup/operation_errors.h"
-#include "app/startup/program_hooks.h"
-#include "app/startup/program_start_win.h"
-#include "app/startup/program_texts.h"
+#include "app/records/program_records.h"
+#include "app/templates/text_template.h"
+#include "app/texts/program_texts.h"
 #include "framework/app/app_win.h"
 
 HDC ghPrintDC = nullptr;
@@ -64,7 +64,7 @@ struct PrintJob {
 };
 
 void ShowStep(int step) {
-  if (gProgramHooks.pfnShowProgress) gProgramHooks.pfnShowProgress(step, 4);
+  if (gMainWindowHost.pfnShowProgress) gMainWindowHost.pfnShowProgress(step, 4);
 }
 
 bool AnyText(const char texts[kHeaderTexts][kHeaderTextChars]) {
@@ -77,10 +77,7 @@ void Expand(const char texts[kHeaderTexts][kHeaderTextChars], BandTexts out) {
   for (int i = 0; i < kHeaderTexts; ++i) {
     char text[kHeaderTextChars + 1];
     snprintf(text, sizeof(text), "%.*s", kHeaderTextChars, texts[i]);
-    if (gProgramHooks.pfnExpandTemplate)
-      gProgramHooks.pfnExpandTemplate(text, out[i], kTemplateChars, 0);
-    else
-      snprintf(out[i], kTemplateChars, "%s", text);
+    ExpandTemplate(text, out[i], kTemplateChars, 0);
   }
 }
 

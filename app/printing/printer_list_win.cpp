@@ -6,9 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/mainwindow/main_window_win.h"
+#include "app/host/main_window_handle_win.h"
 #include "app/printing/printing_win.h"
-#include "app/startup/program_start_win.h"
+
+PrinterEntry* gaPrinters = nullptr;
+std::atomic<int32_t> giPrinterCount{0};
+char gszDefaultPrinter[260] = {};
 
 namespace {
 
@@ -75,4 +78,32 @@ int32_t FindPrinter(const char* name) {
   for (int32_t i = 0; i < count; ++i)
     if (_stricmp(gaPrinters[i].szName, name) == 0) return i;
   return -1;
+}
+
+bool GetPrinterDevMode(HANDLE printer, int index) {
+  // Only a complete list has entries to look at.
+  const int32_t count = giPrinterCount;
+  if (!gaPrinters || count <= 0 || index < 0 || index >= count) return false;
+  PrinterEntry& entry = gaPrinters[index];
+  if (entry.pDevMode) return true;
+  HANDLE opened = nullptr;
+  if (!printer) {
+    PRINTER_DEFAULTSA defaults = {nullptr, nullptr, PRINTER_ACCESS_USE};
+    if (!OpenPrinterA(entry.szName, &opened, &defaults)) return false;
+    printer = opened;
+  }
+  bool cached = false;
+  LONG size = DocumentPropertiesA(nullptr, printer, entry.szName, nullptr, nullptr, 0);
+  if (size > 0) {
+    void* mode = calloc(1, size_t(size));
+    if (mode && DocumentPropertiesA(nullptr, printer, entry.szName, static_cast<DEVMODEA*>(mode),
+                                    nullptr, DM_OUT_BUFFER) >= 0) {
+      entry.pDevMode = mode;
+      cached = true;
+    } else {
+      free(mode);
+    }
+  }
+  if (opened) ClosePrinter(opened);
+  return cached;
 }

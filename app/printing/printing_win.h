@@ -4,11 +4,25 @@
 // collects several images.
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 
-#include "app/startup/operation_errors.h"
+#include "app/errors/operation_errors.h"
 
 struct ProfileRecord;
+
+// A printer of the list, with its settings once asked for.
+struct PrinterEntry {
+  char szName[260];
+  void* pDevMode;  // DEVMODEA, cached by GetPrinterDevMode
+};
+
+// The count is -1 while the list is being made (from the program's
+// initialisation until its thread has listed), then the number of entries.
+extern PrinterEntry* gaPrinters;
+extern std::atomic<int32_t> giPrinterCount;
+// The printer new profiles get; written before the count is published.
+extern char gszDefaultPrinter[260];
 
 // The printer device context of the open job, or null.
 extern HDC ghPrintDC;
@@ -23,6 +37,9 @@ void FillPrinterList();
 // The first printer of that name, whatever its case; -1 when there is none
 // or the list is not complete.
 int32_t FindPrinter(const char* name);
+// Caches the DEVMODE of printer index (opened by name unless a handle is
+// given); true when one is cached.
+bool GetPrinterDevMode(HANDLE printer, int index);
 
 // Prints the current image by the profile's print settings; the margins
 // raised to the printer's border are written back into the profile. A page
@@ -32,7 +49,3 @@ OperationError PrintImage(ProfileRecord* profile);
 // printer.") when the spooler refused either and the page is lost. Nothing
 // to end is success.
 OperationError EndPrintJob();
-
-// Makes printing part of the program: the main window's printer seam and
-// the profiles' print step.
-void ConnectPrinting();

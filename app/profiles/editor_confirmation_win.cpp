@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "app/profiles/profile_list.h"
-#include "app/profiles/settings_store.h"
-#include "app/startup/program_texts.h"
+#include "app/records/settings_store.h"
+#include "app/texts/program_texts.h"
 #include "framework/app/app_win.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // with every image. It stays only when the user, shown its path, says so.
 #include <windows.h>
 
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 
 // Shows the editor the record names and asks; No empties it. True when
 // the record changed. A record without an editor asks nothing.

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <memory>
 
-#include "app/mainwindow/program_dialogs_win.h"
+#include "app/host/program_dialogs_win.h"
 #include "app/profiles/profile_list.h"
 #include "app/profiles/profile_organizer_win.h"
 #include "framework/app/app_win.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "app/profiles/profile_execution_rules.h"
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 
 namespace {
 
@@ -30,7 +30,6 @@ bool SameName(const char* a, const char* b) {
 
 }  // namespace
 
-ProfileStepSeams gProfileStepSeams;
 
 uint32_t MakeStepMask(int first, ...) {
   va_list bits;

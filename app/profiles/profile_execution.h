@@ -4,7 +4,7 @@
 // dropped files, the command line, scripts and device events all end here.
 #include <cstdint>
 
-#include "app/startup/operation_errors.h"
+#include "app/errors/operation_errors.h"
 
 struct ProfileRecord;
 
@@ -27,16 +27,3 @@ OperationError ApplyProfileToScannedPage(ProfileRecord* profile);
 // Callers that load a record before running it (the hotkeys' scratch
 // record) ask first, so a running chain never sees its record reloaded.
 bool IsProfileRunning();
-
-// The steps whose parts arrive later: null until they do, and the chain
-// then ends at that step with its operation and ErrFunctionFailed.
-struct ProfileStepSeams {
-  // Scans and runs ApplyProfileToScannedPage for every page received.
-  OperationError (*pfnScanImage)(ProfileRecord* profile);
-  // Writes the margins raised to the printer's border back into the profile.
-  OperationError (*pfnPrintImage)(ProfileRecord* profile);
-  // destination: null for the profile's own. May append ".opt" to the
-  // profile's file name (szDSFname).
-  OperationError (*pfnSendImage)(ProfileRecord* profile, const char* destination);
-};
-extern ProfileStepSeams gProfileStepSeams;

@@ -4,7 +4,7 @@
 // make of the profile's fields.
 #include <cstdint>
 
-#include "app/startup/operation_errors.h"
+#include "app/errors/operation_errors.h"
 
 // The bits of ulSteps that the run looks at.
 enum ProfileStepBit : int {

@@ -8,19 +8,24 @@
 #include <cstring>
 
 #include "app/capture/capture_win.h"
+#include "app/devices/device_lists_win.h"
 #include "app/document/history.h"
-#include "app/document/text_overlay.h"
-#include "app/mainwindow/drawing_tools_seam.h"
+#include "app/host/main_window_host.h"
 #include "app/operations/auto_select.h"
 #include "app/operations/image_operations.h"
 #include "app/operations/operation_runner.h"
 #include "app/operations/save_as_dialog.h"
+#include "app/operations/text_overlay.h"
 #include "app/operations/working_copy.h"
+#include "app/printing/printing_win.h"
 #include "app/profiles/profile_execution.h"
 #include "app/profiles/profile_execution_rules.h"
 #include "app/profiles/profile_list.h"
-#include "app/profiles/program_records.h"
-#include "app/startup/program_hooks.h"
+#include "app/records/program_records.h"
+#include "app/scanning/scanning_win.h"
+#include "app/sendto/send_to_list_win.h"
+#include "app/sendto/send_to_win.h"
+#include "app/view/drawing_tools_win.h"
 #include "app/view/image_view_win.h"
 #include "framework/app/app_win.h"
 #include "framework/ui/dialog_helpers_win.h"
@@ -60,8 +65,9 @@ class CRunClaim {
 };
 
 HWND MainWindow() {
-  return gProgramHooks.pfnGetMainWindow ? static_cast<HWND>(gProgramHooks.pfnGetMainWindow())
-                                        : nullptr;
+  return gMainWindowHost.pfnGetMainWindow
+             ? static_cast<HWND>(gMainWindowHost.pfnGetMainWindow())
+             : nullptr;
 }
 
 bool MainWindowVisible() {
@@ -70,8 +76,8 @@ bool MainWindowVisible() {
 }
 
 void ShowMainWindow(bool show) {
-  if (!gProgramHooks.pfnShowMainWindow || !MainWindow()) return;
-  if (show || MainWindowVisible()) gProgramHooks.pfnShowMainWindow(show ? 1 : 0);
+  if (!gMainWindowHost.pfnShowMainWindow || !MainWindow()) return;
+  if (show || MainWindowVisible()) gMainWindowHost.pfnShowMainWindow(show ? 1 : 0);
 }
 
 // Only the user interface thread paints; a run on a worker leaves the
@@ -105,11 +111,6 @@ OperationError OpenStep(ProfileRecord* profile) {
   }
   // The load keeps the file's folder and extension for the next Save As.
   return LoadImageFile(path);
-}
-
-OperationError ScanStep(ProfileRecord* profile) {
-  if (!gProfileStepSeams.pfnScanImage) return OperationCode(OpScan, ErrFunctionFailed);
-  return gProfileStepSeams.pfnScanImage(profile);
 }
 
 OperationError ColorFormatStep(ProfileRecord* profile) {
@@ -173,15 +174,13 @@ OperationError SaveAsStep(const ProfileRecord* profile) {
 // A run started with the program reaches its output before the start has
 // made the lists it left for after the first picture.
 OperationError PrintStep(ProfileRecord* profile) {
-  if (!gProfileStepSeams.pfnPrintImage) return OperationCode(OpPrint, ErrFunctionFailed);
-  if (gProgramHooks.pfnAwaitPrinterList) gProgramHooks.pfnAwaitPrinterList();
-  return gProfileStepSeams.pfnPrintImage(profile);
+  AwaitPrinterList();
+  return PrintImage(profile);
 }
 
 OperationError SendStep(ProfileRecord* profile) {
-  if (!gProfileStepSeams.pfnSendImage) return OperationCode(OpSend, ErrFunctionFailed);
-  if (gProgramHooks.pfnReadSendToList) gProgramHooks.pfnReadSendToList();
-  return gProfileStepSeams.pfnSendImage(profile, nullptr);
+  ReadSendToList();
+  return SendImageToDestination(profile, nullptr);
 }
 
 OperationError ExecuteRun(ProfileRecord* profile);
@@ -262,7 +261,7 @@ OperationError SourceSteps(ProfileRecord* profile) {
   }
   if (HasStep(*profile, kStepOpen)) result = OpenStep(profile);
   if (HasStep(*profile, kStepPaste)) result = PasteImageFromClipboard();
-  if (HasStep(*profile, kStepScan)) result = ScanStep(profile);
+  if (HasStep(*profile, kStepScan)) result = ScanImage(profile);
   return result;
 }
 
@@ -290,7 +289,7 @@ namespace {
 // A hotkey or a script may start a run while the cursor rests over the
 // image: the drawing tools' preview leaves the state before it is read.
 void EndDrawingPreview() {
-  if (OnUiThread() && gDrawingToolsSeam.pfnEndHover) gDrawingToolsSeam.pfnEndHover();
+  if (OnUiThread()) EndDrawHover();
 }
 
 }  // namespace

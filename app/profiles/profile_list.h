@@ -5,7 +5,7 @@
 // (and left alone); the list ends at the first index without a file.
 #include <cstdint>
 
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 
 constexpr int32_t kMaxProfiles = 2048;
 

@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/operations/image_save.h"
+#include "app/printing/printing_win.h"
 #include "app/profiles/profile_menu.h"
-#include "app/profiles/settings_store.h"
-#include "app/startup/program_start_win.h"
+#include "app/records/record_sanitizers.h"
+#include "app/records/settings_store.h"
+#include "app/records/write_file_replacing.h"
+#include "app/scanning/scanning_win.h"
 #include "framework/app/app_win.h"
 #include "framework/settings/data_files.h"
 #include "framework/settings/data_path.h"

@@ -6,8 +6,8 @@
 
 #include "app/profiles/profile_list.h"
 #include "app/profiles/profile_menu.h"
-#include "app/profiles/program_records.h"
-#include "app/profiles/settings_store.h"
+#include "app/records/program_records.h"
+#include "app/records/settings_store.h"
 #include "framework/app/app_win.h"
 #include "framework/ui/command_table.h"
 

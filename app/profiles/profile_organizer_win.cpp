@@ -3,15 +3,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/mainwindow/program_dialogs_win.h"
+#include "app/errors/operation_errors.h"
+#include "app/host/program_dialogs_win.h"
 #include "app/profiles/editor_confirmation_win.h"
 #include "app/profiles/profile_list.h"
 #include "app/profiles/profile_tree_items_win.h"
-#include "app/profiles/record_ranges.h"
-#include "app/startup/operation_errors.h"
-#include "app/startup/program_texts.h"
+#include "app/records/record_ranges.h"
+#include "app/texts/program_texts.h"
 #include "framework/app/app_win.h"
-#include "framework/draw/monitors_win.h"
+#include "framework/screen/monitors_win.h"
 #include "framework/ui/dialog_helpers_win.h"
 
 namespace {

@@ -5,7 +5,7 @@
 // Hot-Key dialog (2005) that the Hot-Keys page opens over one binding.
 #include <windows.h>
 
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 
 // The profile options the organiser opens: over a stored profile's record,
 // and as the wizard for a new one; each true on OK.

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "framework/app/app_win.h"
 #include "framework/draw/font_cache_win.h"
 #include "framework/draw/icon_list_win.h"
-#include "framework/draw/monitors_win.h"
+#include "framework/screen/monitors_win.h"
 
 namespace {
 

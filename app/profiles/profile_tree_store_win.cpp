@@ -6,7 +6,7 @@
 
 #include "app/profiles/profile_list.h"
 #include "app/profiles/profile_tree_items_win.h"
-#include "app/profiles/settings_store.h"
+#include "app/records/settings_store.h"
 
 namespace {
 

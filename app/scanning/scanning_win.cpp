@@ -9,18 +9,18 @@
 #include <new>
 
 #include "app/document/history.h"
-#include "app/mainwindow/main_window_win.h"
+#include "app/host/main_window_handle_win.h"
+#include "app/host/main_window_host.h"
 #include "app/operations/operation_launch.h"
 #include "app/operations/operation_runner.h"
-#include "app/profiles/profile_execution.h"
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 #include "app/scanning/twain_client_win.h"
-#include "app/startup/program_hooks.h"
-#include "app/startup/program_texts.h"
+#include "app/texts/program_texts.h"
 #include "app/view/image_view_win.h"
 #include "framework/app/app_win.h"
 
 std::atomic<ProfileRecord*> gbScanInProgress{nullptr};
+ScannedPageSteps gScannedPageSteps = {};
 
 namespace {
 
@@ -139,7 +139,7 @@ OperationError ScanImage(ProfileRecord* profile) {
     BusyDisplay busy("Scanning:");
     result = RunImageOperation(ScanWorker, &job);
   }
-  if (gProgramHooks.pfnSelectDrawTool) gProgramHooks.pfnSelectDrawTool(0);
+  if (gMainWindowHost.pfnSelectDrawTool) gMainWindowHost.pfnSelectDrawTool(0);
   return result;
 }
 
@@ -176,13 +176,14 @@ LRESULT TakeScannedPage(LPARAM lParam) {
   if (AddToHistory(page->image, "(Unnamed)", 0) != 0) return 1;
   page->taken = true;
   ++page->job->pages;
-  if (gProgramHooks.pfnUpdateStatusBar) gProgramHooks.pfnUpdateStatusBar(0);
+  if (gMainWindowHost.pfnUpdateStatusBar) gMainWindowHost.pfnUpdateStatusBar(0);
   // Each page runs the steps in turn; a failure does not stop the scan but
   // is kept for its end, when the run that scans reports it once.
   ProfileRecord* profile = page->job->profile;
-  if (profile != &gSysProfile) KeepFailure(page->job, ApplyProfileToScannedPage(profile));
+  if (profile != &gSysProfile && gScannedPageSteps.pfnApplyProfile)
+    KeepFailure(page->job, gScannedPageSteps.pfnApplyProfile(profile));
   RefreshView(1, gOptions.iAutoZoom);
   // The steps' own displays ended the scan's.
-  if (gProgramHooks.pfnBeginBusy) gProgramHooks.pfnBeginBusy("Scanning:");
+  if (gMainWindowHost.pfnBeginBusy) gMainWindowHost.pfnBeginBusy("Scanning:");
   return 0;
 }

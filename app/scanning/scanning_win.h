@@ -5,13 +5,31 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstdint>
 
-#include "app/startup/operation_errors.h"
+#include "app/errors/operation_errors.h"
 
 struct ProfileRecord;
 
 // The profile whose acquisition runs (null otherwise).
 extern std::atomic<ProfileRecord*> gbScanInProgress;
+
+constexpr int kTwainSourceNameChars = 34;
+// The sources, listed by a start-up thread: the count is -1 while the list
+// is being made (from the program's initialisation until its thread has
+// listed), then the number of entries.
+extern char (*gaTwainSources)[kTwainSourceNameChars];
+extern std::atomic<int32_t> giTwainSourceCount;
+
+// What a page the source delivers goes through beyond the history: the
+// steps of the profile that scans. Profile execution stands above scanning
+// and fills this when the program starts; null: the page is only taken.
+struct ScannedPageSteps {
+  // The profile's processing and outputs on the page, now the current
+  // image, on the user interface thread: 0 or the first failure.
+  OperationError (*pfnApplyProfile)(ProfileRecord* profile);
+};
+extern ScannedPageSteps gScannedPageSteps;
 
 // The scan as an image operation: 0, 0xC000D ("Unable to access the Twain
 // Data Source."), 0xC0001 ("Not enough memory.") when a page could not be

@@ -2,11 +2,13 @@
 // start-up on a thread of their own.
 #include <cstdlib>
 
-#include "app/mainwindow/main_window_win.h"
+#include "app/host/main_window_handle_win.h"
 #include "app/operations/operation_runner.h"
 #include "app/scanning/scanning_win.h"
 #include "app/scanning/twain_client_win.h"
-#include "app/startup/program_start_win.h"
+
+char (*gaTwainSources)[kTwainSourceNameChars] = nullptr;
+std::atomic<int32_t> giTwainSourceCount{0};
 
 namespace {
 

@@ -6,15 +6,15 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/mainwindow/program_dialogs_win.h"
+#include "app/errors/operation_errors.h"
+#include "app/host/main_window_host.h"
+#include "app/host/program_dialogs_win.h"
 #include "app/operations/operation_runner.h"
 #include "app/profiles/profile_execution.h"
 #include "app/profiles/profile_list.h"
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 #include "app/script/script_runner_win.h"
-#include "app/startup/operation_errors.h"
-#include "app/startup/program_hooks.h"
-#include "app/startup/program_texts.h"
+#include "app/texts/program_texts.h"
 #include "framework/app/app_win.h"
 
 namespace {
@@ -83,7 +83,7 @@ void ProcessCommandLine() {
 
   if (const char* name = SwitchArgument("-PROFILE")) {
     if (LoadProfileByName(name, &gCurrentProfile) != 0) ShowProfileNotLoaded();
-    if (gProgramHooks.pfnUpdateStatusBar) gProgramHooks.pfnUpdateStatusBar(0);
+    if (gMainWindowHost.pfnUpdateStatusBar) gMainWindowHost.pfnUpdateStatusBar(0);
   }
   if (const char* path = SwitchArgument("-SCRIPT")) {
     ReportOperationError(RunScriptFile(path));

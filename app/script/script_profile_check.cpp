@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 
 namespace {
 

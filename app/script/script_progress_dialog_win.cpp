@@ -2,7 +2,7 @@
 
 #include "app/operations/operation_runner.h"
 #include "framework/app/app_win.h"
-#include "framework/draw/monitors_win.h"
+#include "framework/screen/monitors_win.h"
 #include "framework/ui/dialog_helpers_win.h"
 
 namespace {

@@ -4,7 +4,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/mainwindow/program_dialogs_win.h"
+#include "app/host/main_window_host.h"
+#include "app/host/program_dialogs_win.h"
 #include "app/operations/operation_runner.h"
 #include "app/profiles/profile_execution.h"
 #include "app/profiles/profile_list.h"
@@ -12,7 +13,6 @@
 #include "app/script/script_input_win.h"
 #include "app/script/script_profile_check.h"
 #include "app/script/script_progress_dialog_win.h"
-#include "app/startup/program_hooks.h"
 
 namespace {
 
@@ -152,7 +152,7 @@ uint32_t ReadScriptText(const char* path, ScriptText* text) {
 }
 
 void ShowMainWindow(int show) {
-  if (gProgramHooks.pfnShowMainWindow) gProgramHooks.pfnShowMainWindow(show);
+  if (gMainWindowHost.pfnShowMainWindow) gMainWindowHost.pfnShowMainWindow(show);
 }
 
 int ScriptLineHook() { return giScriptLine; }
@@ -165,7 +165,7 @@ HWND GetScriptProgressWindow() { return ghwndScriptProgress; }
 
 OperationError RunScriptFile(const char* path) {
   // The error texts name the line this engine stopped at.
-  gProgramHooks.pfnGetScriptLine = ScriptLineHook;
+  gScriptLineSource.pfnGetScriptLine = ScriptLineHook;
   gbAbort = 0;
   giScriptLine = 0;
   ScriptText text;

@@ -4,7 +4,7 @@
 // progress dialog (2011) whose Cancel stops the script.
 #include <windows.h>
 
-#include "app/startup/operation_errors.h"
+#include "app/errors/operation_errors.h"
 
 // 0, 26 when the program quits meanwhile (an interrupted script never
 // succeeds, and a quitting program shows no box), or OpScript with the

@@ -8,16 +8,14 @@
 #include <cstring>
 
 #include "app/document/history.h"
-#include "app/mainwindow/command_ids.h"
-#include "app/mainwindow/main_window_win.h"
-#include "app/mainwindow/send_to_seam.h"
+#include "app/host/command_ids.h"
+#include "app/host/main_window_handle_win.h"
+#include "app/host/main_window_host.h"
 #include "app/operations/image_operations.h"
 #include "app/operations/operation_launch.h"
-#include "app/profiles/profile_execution.h"
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 #include "app/sendto/send_to_list_win.h"
 #include "app/sendto/send_to_win.h"
-#include "app/startup/program_hooks.h"
 #include "framework/app/app_win.h"
 
 namespace {
@@ -150,19 +148,9 @@ OperationError SendImageToDestination(ProfileRecord* profile, const char* name) 
   snprintf(sent, sizeof(sent), "%s", saved->szName);
   memcpy(saved->szName, ownName, sizeof(ownName));
   UpdateMainWindowTitle(saved->szName);
-  if (gProgramHooks.pfnUpdateStatusBar) gProgramHooks.pfnUpdateStatusBar(0);
+  if (gMainWindowHost.pfnUpdateStatusBar) gMainWindowHost.pfnUpdateStatusBar(0);
 
   const OperationError result = Deliver(*profile, gaSendTo[index], sent);
   gbImageChanged = result == 0 ? 0 : changed;
   return result;
-}
-
-void ConnectSendTo() {
-  gSendToSeam.pfnBuildSendToList = BuildSendToList;
-  gSendToSeam.pfnGetDestinationName = GetSendToName;
-  gSendToSeam.pfnDrawDestinationIcon = [](WPARAM dc, LPARAM item) {
-    return DrawSendToIcon(reinterpret_cast<HDC>(dc), reinterpret_cast<DrawIconRecord*>(item));
-  };
-  gSendToSeam.pfnGetMenuIds = GetSendToMenuIds;
-  gProfileStepSeams.pfnSendImage = SendImageToDestination;
 }

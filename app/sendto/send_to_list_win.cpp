@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/mainwindow/command_ids.h"
+#include "app/host/command_ids.h"
 #include "framework/app/app_win.h"
 #include "framework/base/com_ref_win.h"
 #include "framework/ui/command_table.h"
@@ -17,6 +17,8 @@ int32_t giSendToCount = 0;
 
 namespace {
 
+// ReadSendToList reads the list once.
+bool gSendToRead = false;
 constexpr uint16_t kSendToText = 3520;
 constexpr int kEditorVariant = 4, kWordVariant = 5;
 constexpr int kEditorIcon = 2, kWordIcon = 11;
@@ -173,4 +175,11 @@ IShellFolder* BindSendToFolder() {
     folder = nullptr;
   desktop->Release();
   return folder;
+}
+
+void ReadSendToList() {
+  // Its commands are registered on the user interface thread.
+  if (gSendToRead || GetCurrentThreadId() != gApp.m_dwUiThreadId) return;
+  gSendToRead = true;
+  BuildSendToList();
 }

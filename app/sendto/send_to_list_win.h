@@ -29,6 +29,9 @@ extern int32_t giSendToCount;
 // the commands 6000 + i with their owner-drawn images. An earlier list is
 // replaced.
 void BuildSendToList();
+// BuildSendToList once, on the user interface thread (a step after the
+// first picture, or a send step that comes sooner).
+void ReadSendToList();
 // The entry of that name, whatever its case, or -1.
 int32_t FindSendToEntry(const char* name);
 // The name of entry index, or null outside the list.

@@ -4,7 +4,7 @@
 // image editor, or inserted into the word processor through DDE.
 #include <cstdint>
 
-#include "app/startup/operation_errors.h"
+#include "app/errors/operation_errors.h"
 
 struct ProfileRecord;
 
@@ -28,7 +28,3 @@ int SendFileToShellTarget(const char* path, const char* name);
 OperationError DdeInsertPicture(const char* path);
 // The same as an image operation: 0x80002 without a current image.
 OperationError SendToWordProcessor(const char* path);
-
-// Makes sending part of the program: the main window's send-to seam and
-// the profiles' send step.
-void ConnectSendTo();

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/mainwindow/main_window_win.h"
+#include "app/host/main_window_handle_win.h"
 #include "app/sendto/send_to_list_win.h"
 #include "app/sendto/send_to_win.h"
 #include "framework/base/com_ref_win.h"

@@ -12,32 +12,30 @@
 #include <cstring>
 
 #include "app/devices/device_events_win.h"
+#include "app/devices/device_lists_win.h"
 #include "app/document/history.h"
-#include "app/mainwindow/command_ids.h"
+#include "app/host/command_ids.h"
+#include "app/mainwindow/after_first_paint_win.h"
 #include "app/mainwindow/main_window_shared_win.h"
 #include "app/mainwindow/main_window_win.h"
-#include "app/mainwindow/profile_dialogs_seam.h"
 #include "app/mainwindow/program_commands.h"
-#include "app/mainwindow/scanning_seam.h"
 #include "app/operations/operation_runner.h"
-#include "app/printing/printing_win.h"
+#include "app/profiles/profile_execution.h"
 #include "app/profiles/profile_menu.h"
-#include "app/profiles/program_records.h"
-#include "app/profiles/settings_store.h"
-#include "app/profiles/text_template.h"
-#include "app/sendto/send_to_win.h"
-#include "app/startup/after_first_paint_win.h"
-#include "app/startup/program_hooks.h"
+#include "app/records/program_records.h"
+#include "app/records/settings_store.h"
+#include "app/scanning/scanning_win.h"
+#include "app/scanning/twain_client_win.h"
 #include "app/startup/program_start_win.h"
-#include "app/startup/program_texts.h"
+#include "app/templates/text_template.h"
+#include "app/texts/program_texts.h"
 #include "app/view/drawing_tools_win.h"
 #include "app/view/image_view_win.h"
 #include "framework/app/app_win.h"
-#include "framework/base/dll_search_win.h"
 #include "framework/app/start_trace_win.h"
-#include "framework/net/update_check_win.h"
-#include "framework/settings/config_archive_win.h"
-#include "framework/ui/about_box_win.h"
+#include "framework/base/dll_search_win.h"
+#include "framework/upkeep/config_archive_win.h"
+#include "framework/upkeep/update_check_win.h"
 
 namespace {
 
@@ -184,18 +182,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCom
   StartTraceMark("loader");
   gDailyJobs.pfnCheckForUpdateIfDue = CheckForUpdateIfDue;
   gDailyJobs.pfnArchiveConfigurationIfDue = ArchiveConfigurationIfDue;
-  gProfileDialogsSeam.pfnShowAbout = [] { ShowAboutBox(nullptr, 0); };
-  gProgramHooks.pfnExpandTemplate = [](const char* text, char* out, int size, int fileNameMode) {
-    ExpandTemplate(text, out, size, fileNameMode);
-  };
-  gProgramHooks.pfnExpandNewFileName = ExpandNewFileName;
-  gProgramHooks.pfnAwaitPrinterList = AwaitPrinterList;
-  gProgramHooks.pfnReadSendToList = ReadSendToList;
   ConnectMainWindow();
-  ConnectPrinting();
-  ConnectSendTo();
-  ConnectDevices();
   ConnectDrawingTools();
+  gScannedPageSteps.pfnApplyProfile = ApplyProfileToScannedPage;
   int status = gApp.Init(instance, kProductNameText, gProgramTexts, false, kLayoutVersion,
                          commandLine, showCommand);
   if (status != 0) {
@@ -224,7 +213,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCom
     // waits for a main window that never comes.
     gbAbort = 1;
     WaitForStartupThreads(kStartupThreadWaitMs);
-    if (StartupThreadsEnded() && gScanningSeam.pfnTwainShutdown) gScanningSeam.pfnTwainShutdown();
+    if (StartupThreadsEnded()) TwainShutdown();
     if (SUCCEEDED(ole)) OleUninitialize();
     WaitForConfigurationArchive(kArchiveExitWaitMs);
     gApp.Shutdown();
@@ -242,7 +231,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCom
   ExitApplication();
   gApp.SetTrayIcon(kMainWindowId, -1, nullptr);
   // The source manager stays loaded while a thread may still call into it.
-  if (StartupThreadsEnded() && gScanningSeam.pfnTwainShutdown) gScanningSeam.pfnTwainShutdown();
+  if (StartupThreadsEnded()) TwainShutdown();
   if (SUCCEEDED(ole)) OleUninitialize();
 
   // An archive copy half written at exit would be lost; it takes a moment.

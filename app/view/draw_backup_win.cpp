@@ -4,7 +4,6 @@
 #include <new>
 
 #include "app/document/history.h"
-#include "app/startup/program_hooks.h"
 #include "app/view/drawing_geometry.h"
 #include "app/view/drawing_tools_win.h"
 #include "app/view/image_view_record_win.h"

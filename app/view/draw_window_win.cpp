@@ -8,8 +8,8 @@
 #include <algorithm>
 
 #include "app/document/history.h"
-#include "app/profiles/program_records.h"
-#include "app/startup/program_hooks.h"
+#include "app/host/main_window_host.h"
+#include "app/records/program_records.h"
 #include "app/view/drawing_geometry.h"
 #include "app/view/drawing_host.h"
 #include "app/view/drawing_tools_win.h"
@@ -89,6 +89,41 @@ void ForwardToMain(HWND window, WPARAM wParam, LPARAM lParam) {
   SendMessageA(main, WM_MOUSEMOVE, wParam, MAKELPARAM(p.x, p.y));
 }
 
+// Telling the main window costs more than drawing a short line, and moves
+// that come faster than the queue is looked into come faster than anyone
+// reads the Info Bar. So the position goes with each look into the queue;
+// a move that came between two looks is told by a timer, whose message
+// comes only once no input waits: where the cursor rests, the Info Bar
+// shows it.
+constexpr UINT_PTR kPositionTimer = 0x4701;
+struct PendingPosition {
+  bool waiting;  // the newest move has not been told
+  bool timer;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+PendingPosition gPosition = {};
+
+void TellPosition(HWND window, WPARAM wParam, LPARAM lParam, bool looked) {
+  gPosition.waiting = !looked;
+  gPosition.wParam = wParam;
+  gPosition.lParam = lParam;
+  if (looked) {
+    ForwardToMain(window, wParam, lParam);
+    return;
+  }
+  if (!gPosition.timer)
+    gPosition.timer = SetTimer(window, kPositionTimer, USER_TIMER_MINIMUM, nullptr) != 0;
+  // Without a timer nothing would tell the last move: it goes now.
+  if (!gPosition.timer) TellPosition(window, wParam, lParam, true);
+}
+
+void OnPositionTimer(HWND window) {
+  KillTimer(window, kPositionTimer);
+  gPosition.timer = false;
+  if (gPosition.waiting) TellPosition(window, gPosition.wParam, gPosition.lParam, true);
+}
+
 uint32_t TextBackground() {
   // An alpha byte of 0 makes the text's paper transparent.
   return gOptions.iBackFill ? (gOptions.cBack | 0xFF000000u) : (gOptions.cBack & 0x00FFFFFFu);
@@ -163,13 +198,14 @@ void OnMouseMove(HWND window, WPARAM wParam, LPARAM lParam) {
   // Moves queued behind this one: only the newest counts, so that a slow
   // stroke catches up with the cursor and ends where it rests.
   MSG queued;
-  if (TimeToLookForMoves()) {
+  const bool looked = TimeToLookForMoves();
+  if (looked) {
     while (PeekMessageA(&queued, window, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE)) {
       wParam = queued.wParam;
       lParam = queued.lParam;
     }
   }
-  ForwardToMain(window, wParam, lParam);
+  TellPosition(window, wParam, lParam, looked);
   const bool ctrl = (wParam & MK_CONTROL) != 0;
   SetToolCursor(ctrl, false);
   CImage* image = ViewImage();
@@ -245,7 +281,7 @@ void EndStroke() {
   CImage* image = ViewImage();
   if (image && image->IsModified()) {
     RefreshDrawBackup();
-    if (gProgramHooks.pfnUpdateStatusBar) gProgramHooks.pfnUpdateStatusBar(0);
+    if (gMainWindowHost.pfnUpdateStatusBar) gMainWindowHost.pfnUpdateStatusBar(0);
   } else {
     UndoImage();
   }
@@ -379,6 +415,10 @@ LRESULT CALLBACK DrawWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       return 0;
     case WM_MOUSELEAVE:
       OnMouseLeave();
+      return 0;
+    case WM_TIMER:
+      if (wParam != kPositionTimer) break;
+      OnPositionTimer(window);
       return 0;
     case WM_MOUSEWHEEL:
       return SendMessageA(GetAncestor(window, GA_ROOT), message, wParam, lParam);

@@ -52,7 +52,7 @@ HWND GetTextToolDialog();
 // The screen pixel under the cursor as an opaque 0xAARRGGBB colour; false
 // when the screen gives none there.
 bool PickScreenColor(uint32_t* argb);
-// Fills the history's and the main window's hooks with the tools.
+// Fills what the history asks of the drawing tools.
 void ConnectDrawingTools();
 
 INT_PTR CALLBACK TextToolDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

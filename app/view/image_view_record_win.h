@@ -28,6 +28,7 @@ struct ImageViewRecord {
   POINT ptZoomImage = {};   // image point kept under the cursor by mode 2
   POINT ptZoomClient = {};  // where the cursor was then (client)
   HWND hDrawWindow = nullptr;
+  HDC hDrawDC = nullptr;  // the draw window's own DC, kept for its life
   HWND hTextDialog = nullptr;
   uint8_t bScrollBoth = 0;
   int32_t iDragMode = kDragNone;

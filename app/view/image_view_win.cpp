@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/document/history.h"
-#include "app/startup/program_hooks.h"
+#include "app/host/main_window_host.h"
 #include "app/view/image_view_record_win.h"
 
 int giZoomIndex = kZoomIndex100;
@@ -68,6 +68,23 @@ HPEN GuidePen() {
   return gGuidePen;
 }
 
+// The four guides in the view's dotted blue, in their fixed order (where
+// two cross, the later one's dots lie on top).
+void DrawGuideLines(HDC dc, const GuideLines& g, const ViewFrame& f) {
+  HGDIOBJ previous = SelectObject(dc, GuidePen());
+  const int bkMode = SetBkMode(dc, TRANSPARENT);
+  auto line = [&](int x0, int y0, int x1, int y1) {
+    MoveToEx(dc, x0, y0, nullptr);
+    LineTo(dc, x1, y1);
+  };
+  line(g.left, 0, g.left, f.clientHeight);
+  line(g.right, 0, g.right, f.clientHeight);
+  line(0, g.top, f.clientWidth, g.top);
+  line(0, g.bottom, f.clientWidth, g.bottom);
+  SetBkMode(dc, bkMode);
+  SelectObject(dc, previous);
+}
+
 // The workspace colour around the painted image: the bands beside it, so
 // that a view the image fills costs no fill and no clipping; only their
 // parts within area.
@@ -120,38 +137,46 @@ void PaintArea(HDC dc, const RECT& area) {
   }
 }
 
-// A drawing tool's move repaints a few pixels inside the image, away from
-// the guides: those come straight from the image, with no clip and with no
-// guides to draw again. False (nothing painted) when the area needs the
-// whole picture: whole pixels reaching past it at a zoom, a guide or the
-// rubber band in it, or a state the frame was not measured on.
-bool PaintImagePart(HDC dc, const RECT& area) {
+// A drawing tool's move repaints a few pixels inside the image: those come
+// straight from the image, with no clip, and a guide crossing them (a
+// selection's edge inside the image) is drawn again over them alone. False
+// (nothing painted) when the change needs the whole picture: whole pixels
+// reaching past it at a zoom, guides not where they were drawn, the rubber
+// band, or a state the frame was not measured on.
+bool PaintImagePart(HDC dc, const RECT& changed) {
   const ViewFrame& f = gImageView.frame;
   CImage* image = ViewImage();
   if (!image || !HasImage(f) || IsRectEmpty(&f.rcDest) || image->GetWidth() != f.imageWidth ||
       image->GetHeight() != f.imageHeight || gImageView.iDragMode == kDragNewSelection ||
       !gImageView.bGuidesDrawn)
     return false;
+  // A tool changes image pixels only: beside the image (the workspace, the
+  // guides of a whole selection) there is nothing to paint again.
+  RECT area;
+  if (!IntersectRect(&area, &changed, &f.rcDest)) return true;
   RECT d, s;
   if (!PaintedPart(f, area, &d, &s) || d.left < area.left || d.top < area.top ||
       d.right > area.right || d.bottom > area.bottom)
     return false;
-  // The guides are where they were last drawn, and none crosses the area.
+  // The guides are where they were last drawn.
   const GuideLines g = GuidePositions(f, ViewSelection(*image));
   const GuideLines& drawn = gImageView.guides;
   if (g.left != drawn.left || g.top != drawn.top || g.right != drawn.right || g.bottom != drawn.bottom)
-    return false;
-  auto crosses = [](int32_t at, int32_t from, int32_t to) { return at >= from && at < to; };
-  if (crosses(g.left, area.left, area.right) || crosses(g.right, area.left, area.right) ||
-      crosses(g.top, area.top, area.bottom) || crosses(g.bottom, area.top, area.bottom))
     return false;
   SetStretchBltMode(dc, COLORONCOLOR);
   StretchDIBits(dc, d.left, d.top, d.right - d.left, d.bottom - d.top, s.left, s.top, s.right - s.left,
                 s.bottom - s.top, image->GetBits(), reinterpret_cast<const BITMAPINFO*>(image->GetDib()),
                 DIB_RGB_COLORS, SRCCOPY);
-  RECT client;
-  GetClientRect(gImageView.hView, &client);
-  FillOutside(dc, client, f.rcDest, area);
+  auto crosses = [](int32_t at, int32_t from, int32_t to) { return at >= from && at < to; };
+  if (crosses(g.left, area.left, area.right) || crosses(g.right, area.left, area.right) ||
+      crosses(g.top, area.top, area.bottom) || crosses(g.bottom, area.top, area.bottom)) {
+    // Whole guides through a clip: each dot lands where a full repaint
+    // puts it.
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
+    DrawGuideLines(dc, g, f);
+    RestoreDC(dc, saved);
+  }
   return true;
 }
 
@@ -222,7 +247,7 @@ bool CreateImageViewWindows(HWND main) {
   if (!RegisterClassOnce(kImageViewClass, ImageViewWndProc, IDC_ARROW) ||
       !RegisterClassOnce(kNavigatorClass, NavigatorWndProc, IDC_SIZEALL) ||
       // The draw window paints every move of a tool: a DC of its own
-      // saves getting and releasing one each time.
+      // (CS_OWNDC), got once, saves getting and releasing one each time.
       !RegisterClassOnce(kDrawWindowClass, DrawWndProc, IDC_CROSS, CS_OWNDC))
     return false;
   gImageView.iDragMode = kDragNone;
@@ -243,6 +268,7 @@ bool CreateImageViewWindows(HWND main) {
   }
   SetWindowLongPtrA(draw, GWLP_USERDATA, LONG_PTR(&gImageView));
   gImageView.hDrawWindow = draw;
+  gImageView.hDrawDC = GetDC(draw);
   return true;
 }
 
@@ -252,6 +278,7 @@ void DestroyImageViewWindows() {
   if (gImageView.hDrawWindow) DestroyWindow(gImageView.hDrawWindow);
   if (gImageView.hView) DestroyWindow(gImageView.hView);
   gImageView.hDrawWindow = nullptr;
+  gImageView.hDrawDC = nullptr;
   gImageView.hView = nullptr;
   gImageView.iDragMode = kDragNone;
   gImageView.bPanning = 0;
@@ -320,7 +347,7 @@ void AutoZoomImageView() {
 void RefreshView(int mode, int fit) {
   if (fit) AutoZoomImageView();
   else UpdateImageView(mode);
-  if (gProgramHooks.pfnUpdateStatusBar) gProgramHooks.pfnUpdateStatusBar(0);
+  if (gMainWindowHost.pfnUpdateStatusBar) gMainWindowHost.pfnUpdateStatusBar(0);
 }
 
 bool ScrollViewBy(int64_t dx, int64_t dy) {
@@ -365,14 +392,11 @@ void SetImageViewZoomAnchor(POINT screenPoint) {
 void PaintImageViewArea(const RECT& area) {
   if (!gImageView.hView || !IsWindowVisible(gImageView.hView)) return;
   // The draw window lies exactly over the view's client, so its own DC
-  // paints the same pixels at the same coordinates.
+  // paints the same pixels at the same coordinates; a DC of its class's
+  // own lives as long as the window, so a move need not get one.
   HWND draw = gImageView.hDrawWindow;
-  if (draw && IsWindowVisible(draw)) {
-    HDC own = GetDC(draw);
-    const bool done = own && PaintImagePart(own, area);
-    if (own) ReleaseDC(draw, own);
-    if (done) return;
-  }
+  if (draw && gImageView.hDrawDC && IsWindowVisible(draw) && PaintImagePart(gImageView.hDrawDC, area))
+    return;
   HDC dc = GetDC(gImageView.hView);
   if (!dc) return;
   IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
@@ -420,21 +444,10 @@ void DrawSelectionGuides(HDC dc, int mask) {
     erase(kEdgeRight, old.right, now.right, true);
     erase(kEdgeBottom, old.bottom, now.bottom, false);
   }
-  HGDIOBJ previous = SelectObject(dc, GuidePen());
-  const int bkMode = SetBkMode(dc, TRANSPARENT);
-  auto line = [&](int x0, int y0, int x1, int y1) {
-    MoveToEx(dc, x0, y0, nullptr);
-    LineTo(dc, x1, y1);
-  };
-  line(now.left, 0, now.left, f.clientHeight);
-  line(now.right, 0, now.right, f.clientHeight);
-  line(0, now.top, f.clientWidth, now.top);
-  line(0, now.bottom, f.clientWidth, now.bottom);
-  SetBkMode(dc, bkMode);
-  SelectObject(dc, previous);
+  DrawGuideLines(dc, now, f);
   gImageView.guides = now;
   gImageView.bGuidesDrawn = 1;
-  if (mask != 31 && gProgramHooks.pfnUpdateStatusBar) gProgramHooks.pfnUpdateStatusBar(1);
+  if (mask != 31 && gMainWindowHost.pfnUpdateStatusBar) gMainWindowHost.pfnUpdateStatusBar(1);
 }
 
 void ShowRubberBand(const RECT& rect) {
@@ -444,7 +457,7 @@ void ShowRubberBand(const RECT& rect) {
   DrawFocusRect(dc, &rect);
   gImageView.bBandShown = 1;
   ReleaseDC(gImageView.hView, dc);
-  if (gProgramHooks.pfnUpdateStatusBar) gProgramHooks.pfnUpdateStatusBar(1);
+  if (gMainWindowHost.pfnUpdateStatusBar) gMainWindowHost.pfnUpdateStatusBar(1);
 }
 
 void EraseRubberBand() {

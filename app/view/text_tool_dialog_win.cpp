@@ -8,8 +8,8 @@
 
 #include "app/document/history.h"
 #include "app/document/text_mask.h"
-#include "app/mainwindow/program_dialogs_win.h"
-#include "app/profiles/program_records.h"
+#include "app/host/program_dialogs_win.h"
+#include "app/records/program_records.h"
 #include "app/view/drawing_tools_win.h"
 #include "app/view/image_view_record_win.h"
 #include "app/view/image_view_win.h"

@@ -9,22 +9,26 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "framework/app/app_win.h"
-#include "framework/app/first_run_win.h"
-#include "framework/app/instance_win.h"
-#include "framework/app/key_names_win.h"
-#include "framework/app/start_trace_win.h"
-#include "framework/app/wait_for_data_path_win.h"
-#include "framework/draw/dpi_api_win.h"
-#include "framework/draw/font_cache_win.h"
-#include "framework/draw/monitors_win.h"
+#include "framework/base/key_names_win.h"
+#include "framework/text/crc32.h"
 #include "framework/settings/data_files.h"
 #include "framework/settings/data_folder.h"
 #include "framework/settings/data_path.h"
+#include "framework/screen/dpi_api_win.h"
+#include "framework/screen/monitors_win.h"
+#include "framework/draw/font_cache_win.h"
 #include "framework/app/app_math.h"
-#include "framework/text/crc32.h"
+#include "framework/app/app_win.h"
+#include "framework/app/first_run_win.h"
+#include "framework/app/instance_win.h"
+#include "framework/app/start_trace_win.h"
+#include "framework/app/wait_for_data_path_win.h"
 
 CApp gApp;
+// The application object, as the floors below it see it.
+ProgramFacts& gProgram = gApp;
+CUiKit& gUiKit = gApp;
+CWindowKit& gWindowKit = gApp;
 CStringTable& gStringTable = gApp.m_stringTable;
 DailyJobs gDailyJobs = {nullptr, nullptr};
 

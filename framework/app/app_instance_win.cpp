@@ -7,13 +7,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "framework/settings/data_files.h"
+#include "framework/settings/data_path.h"
+#include "framework/screen/monitors_win.h"
+#include "framework/ui/ui_item_win.h"
 #include "framework/app/app_math.h"
 #include "framework/app/app_win.h"
 #include "framework/app/instance_win.h"
-#include "framework/draw/monitors_win.h"
-#include "framework/settings/data_files.h"
-#include "framework/settings/data_path.h"
-#include "framework/ui/ui_item_win.h"
 
 namespace {
 

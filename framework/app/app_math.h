@@ -3,7 +3,7 @@
 // Windows code so they can be checked natively.
 #include <cstdint>
 
-#include "framework/draw/monitor_geometry.h"
+#include "framework/screen/monitor_geometry.h"
 #include "imagelib/raster_wintypes.h"
 
 // The OS version code: 6 (Vista), 7, 8 (8 and 8.1), 10, 11 (10 from build

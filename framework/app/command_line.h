@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "framework/app/grow_array.h"
+#include "framework/base/grow_array.h"
 
 // One switch and its arguments; the name includes the "-" and is empty for
 // the words before the first switch.

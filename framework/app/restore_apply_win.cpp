@@ -18,12 +18,12 @@
 #include <string>
 #include <vector>
 
-#include "framework/app/restore_check.h"
-#include "framework/app/restore_names.h"
-#include "framework/files/file_search.h"
+#include "framework/zip/zip.h"
 #include "framework/settings/data_files.h"
 #include "framework/settings/data_path.h"
-#include "framework/zip/zip.h"
+#include "framework/settings/restore_check.h"
+#include "framework/settings/restore_names.h"
+#include "framework/files/file_search.h"
 
 namespace {
 

@@ -7,8 +7,11 @@
 
 #include <windows.h>
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
+
+#include "framework/settings/data_files.h"
 
 namespace {
 
@@ -76,10 +79,29 @@ LRESULT CALLBACK CreationHook(int code, WPARAM wParam, LPARAM lParam) {
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
+// The trace's text, built whole in memory before anything touches the file.
+struct TraceText {
+  char bytes[kMaxLines * 96 + 256];
+  int length;
+  bool cut;  // a line did not fit: the text is not written at all
+};
+
+void AppendLine(TraceText* text, const char* format, ...) {
+  if (text->cut) return;
+  const int room = int(sizeof(text->bytes)) - text->length;
+  va_list arguments;
+  va_start(arguments, format);
+  const int n = vsnprintf(text->bytes + text->length, size_t(room), format, arguments);
+  va_end(arguments);
+  if (n < 0 || n >= room) text->cut = true;
+  else text->length += n;
+}
+
 }  // namespace
 
 void StartTraceBegin() {
   if (gTrace.active) return;
+  gTrace = TraceState{};
   DWORD length = GetEnvironmentVariableA("BW_START_TRACE", gTrace.path, sizeof(gTrace.path));
   if (length == 0 || length >= sizeof(gTrace.path)) return;
   gTrace.active = true;
@@ -119,19 +141,19 @@ void StartTraceFinish() {
   gTrace.active = false;
   if (gTrace.creationHook) UnhookWindowsHookEx(gTrace.creationHook);
   gTrace.creationHook = nullptr;
-  // Written under another name and renamed, so a reader never sees half.
-  char partial[MAX_PATH + 8];
-  snprintf(partial, sizeof(partial), "%s.part", gTrace.path);
-  FILE* file = fopen(partial, "w");
-  if (!file) return;
-  fprintf(file, "phase ms windows paints\n");
+  static TraceText text;
+  text.length = 0;
+  text.cut = false;
+  AppendLine(&text, "phase ms windows paints\r\n");
   for (int i = 0; i < gTrace.lineCount; ++i) {
     const TraceLine& line = gTrace.lines[i];
-    fprintf(file, "%s %.1f %d %d\n", line.phase, line.ms, line.windows, line.paints);
+    AppendLine(&text, "%s %.1f %d %d\r\n", line.phase, line.ms, line.windows, line.paints);
   }
-  fprintf(file, "total %.1f %d %d\n", gTrace.lastMs - gTrace.processStartMs, gTrace.windows,
-          gTrace.paints);
-  fprintf(file, "windows-painted 0 0 %d\n", gTrace.paintedCount);
-  fclose(file);
-  MoveFileExA(partial, gTrace.path, MOVEFILE_REPLACE_EXISTING);
+  AppendLine(&text, "total %.1f %d %d\r\n", gTrace.lastMs - gTrace.processStartMs, gTrace.windows,
+             gTrace.paints);
+  AppendLine(&text, "windows-painted 0 0 %d\r\n", gTrace.paintedCount);
+  // The data files' checked write: the previous trace stays as it was
+  // unless every byte of this one reached the disk, so a reader never
+  // finds an empty or cut trace (a full disk, say).
+  if (!text.cut) WriteFileReplacing(gTrace.path, text.bytes, text.length);
 }

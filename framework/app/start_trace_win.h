@@ -15,5 +15,7 @@ void StartTraceBegin();
 void StartTraceMessage(const MSG& message);
 // Ends the phase that ran since the previous mark under this name.
 void StartTraceMark(const char* phase);
-// Writes the file and removes the hook; later marks are ignored.
+// Writes the file and removes the hook; later marks are ignored. The file is
+// replaced only by a whole new trace: a write that fails (a full disk)
+// leaves the previous one as it was.
 void StartTraceFinish();

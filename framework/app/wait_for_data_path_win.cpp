@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "framework/app/icon_by_size_win.h"
 #include "framework/settings/data_files.h"
+#include "framework/draw/icon_by_size_win.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "framework/app/app_win.h"
 #include "framework/draw/icon_list_win.h"
 #include "framework/draw/memory_dc_win.h"
 
@@ -54,7 +53,12 @@ bool AllListsEmpty() {
 
 }  // namespace
 
-CFontCache& FontCache() { return gApp.m_fontCache; }
+// Never destroyed: the application object's own end, which may come after
+// every other static object's, still frees icons and fonts through it.
+CFontCache& FontCache() {
+  static CFontCache* const cache = new CFontCache;
+  return *cache;
+}
 
 int CountDrawKitObjects() {
   const CFontCache& cache = FontCache();

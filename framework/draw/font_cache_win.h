@@ -1,13 +1,13 @@
 #pragma once
-// The font, icon and colour cache of the framework: one instance, owned by
-// the application object, made at its construction and freed at its end.
+// The font, icon and colour cache of the framework: one instance, made at
+// its first use and kept until the process ends.
 // Fonts are kept per list and DPI until exit; texts are measured in the
 // cache's own memory context. User interface thread only.
 #include <windows.h>
 
 #include <cstdint>
 
-#include "framework/app/grow_array.h"
+#include "framework/base/grow_array.h"
 #include "framework/draw/theme_table.h"
 
 // The seven font lists.
@@ -23,6 +23,8 @@ enum : int {
 };
 
 constexpr int kStatusTextMissing = 61448;
+// A window or a drawing object could not be made.
+constexpr int kStatusWindowFailed = 61442;
 constexpr int kDefaultUISize = 12;  // pixels at 96 DPI
 
 struct FontEntry {

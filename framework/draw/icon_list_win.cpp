@@ -1,11 +1,13 @@
 #include "framework/draw/icon_list_win.h"
 
-#include "framework/app/app_win.h"
+#include "framework/base/program_facts_win.h"
 #include "framework/draw/font_cache_win.h"
 #include "framework/draw/grey_icon_win.h"
 #include "framework/draw/icon_pixels.h"
 
 #include <cstring>
+
+HWND (*gpfnOwnerDrawWindow)() = nullptr;
 
 namespace {
 
@@ -19,10 +21,7 @@ void DestroyLooks(IconEntry* entry) {
   entry->ready = 0;
 }
 
-HWND FirstWindow() {
-  CAppWindow* window = gApp.GetWindowAt(0);
-  return window ? window->hwnd : nullptr;
-}
+HWND FirstWindow() { return gpfnOwnerDrawWindow ? gpfnOwnerDrawWindow() : nullptr; }
 
 // The size of an owner-drawn image: from its source, else asked once.
 void SizeOwnerDrawn(IconEntry* entry) {
@@ -44,14 +43,14 @@ void SizeOwnerDrawn(IconEntry* entry) {
 // look costs the system a round of requests. Added, an image only proves
 // that its resource is there.
 bool ResourceExists(intptr_t source) {
-  return FindResourceA(gApp.m_hInstance, MAKEINTRESOURCEA(source), RT_GROUP_ICON) != nullptr;
+  return FindResourceA(gProgram.m_hInstance, MAKEINTRESOURCEA(source), RT_GROUP_ICON) != nullptr;
 }
 
 // The normal look, made on first use at the entry's size (the system makes
 // the icon at the asked size; our own handle, never a shared one).
 HICON NormalLook(IconEntry* entry) {
   if (!entry->normal)
-    entry->normal = static_cast<HICON>(LoadImageA(gApp.m_hInstance,
+    entry->normal = static_cast<HICON>(LoadImageA(gProgram.m_hInstance,
                                                   MAKEINTRESOURCEA(entry->source), IMAGE_ICON,
                                                   entry->width, entry->height, 0));
   return entry->normal;
@@ -82,7 +81,7 @@ HICON DisabledLook(IconEntry* entry) {
 // The 32-bit colour and mask rows (bottom-up) of the group's only image of
 // `size` x `size`; null when there is none, or not that one only.
 const BITMAPINFOHEADER* ExactImage(intptr_t source, int size) {
-  HMODULE module = gApp.m_hInstance;
+  HMODULE module = gProgram.m_hInstance;
   HRSRC groupInfo = FindResourceA(module, MAKEINTRESOURCEA(source), RT_GROUP_ICON);
   HGLOBAL group = groupInfo ? LoadResource(module, groupInfo) : nullptr;
   const auto* header = static_cast<const IconGroupHeader*>(group ? LockResource(group) : nullptr);

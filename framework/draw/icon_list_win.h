@@ -18,6 +18,9 @@ struct DrawIconRecord {
   uint16_t key;
   RECT rect;
 };
+// That window, as the window floor names it at start; null (or a null
+// answer) leaves owner-drawn images at 0 x 0 and undrawn.
+extern HWND (*gpfnOwnerDrawWindow)();
 
 // Inserts the entry by key: a resource id at size x size, or for
 // owner-drawn entries a pointer to two ints, width and height, or null to

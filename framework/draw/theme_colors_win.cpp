@@ -2,7 +2,7 @@
 // active, else the classic system colours; then the table of the scheme.
 #include <windows.h>
 
-#include "framework/app/app_win.h"
+#include "framework/base/program_facts_win.h"
 #include "framework/draw/font_cache_win.h"
 #include "framework/draw/ux_theme_api_win.h"
 
@@ -74,11 +74,11 @@ int LoadThemeColors() {
   base.highlight = colors.highlight;
   base.menuText = colors.menuText;
   base.highlightText = colors.highlightText;
-  int scheme = gApp.m_state.bColorScheme;
+  int scheme = gProgram.m_state.bColorScheme;
   if (scheme == kSchemeUnset || scheme > kSchemeCustom)
     scheme = cache.visualStyle ? kSchemeDefault : kSchemeNone;
   cache.scheme = scheme;
-  ComputeThemeTable(base, &cache.roles, scheme, gApp.m_state.aulThemeValues, cache.colors);
+  ComputeThemeTable(base, &cache.roles, scheme, gProgram.m_state.aulThemeValues, cache.colors);
   return 0;
 }
 

@@ -9,8 +9,10 @@
 // (file_search_win.cpp).
 #include <cstdarg>
 #include <cstdint>
+#include <string>
+#include <unordered_set>
 
-#include "framework/app/grow_array.h"
+#include "framework/base/grow_array.h"
 
 #if defined(__GNUC__)
 #define BW_SEARCH_FORMAT(fmt, args) __attribute__((format(printf, fmt, args)))
@@ -58,4 +60,8 @@ class CFileSearch {
   // Appends the matches of one pattern in one folder; `leftOut` holds the
   // names of this folder already counted as too long.
   void SearchFolder(const char* folder, const char* pattern, CPathArray* leftOut);
+
+  // The lists' paths folded as the search compares them, during a search.
+  std::unordered_set<std::string> m_listedFolders;
+  std::unordered_set<std::string> m_listedFiles;
 };

@@ -5,6 +5,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <unordered_set>
 
 #include "framework/files/file_finder.h"
 #include "framework/files/wildcard.h"
@@ -16,6 +18,27 @@ int32_t IndexOfPathI(const CPathArray& list, const char* path) {
   for (int32_t i = 0; i < list.count; ++i)
     if (_stricmp(list.GetAt(i), path) == 0) return i;
   return -1;
+}
+
+// A path as _stricmp compares it: ASCII letters folded, nothing else.
+std::string FoldedPath(const char* path) {
+  std::string folded(path);
+  for (char& c : folded)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return folded;
+}
+
+// Adds `path` to `list` unless `listed` (the list's folded paths) has it: a
+// data folder of thousands of files must not be compared pair by pair.
+bool AppendNewPath(CPathArray* list, std::unordered_set<std::string>* listed, const char* path) {
+  if (!listed->insert(FoldedPath(path)).second) return false;
+  list->AppendText(path);
+  return true;
+}
+
+void FoldAll(const CPathArray& list, std::unordered_set<std::string>* listed) {
+  listed->clear();
+  for (int32_t i = 0; i < list.count; ++i) listed->insert(FoldedPath(list.GetAt(i)));
 }
 
 // "%s\%s" of folder and name into `out` (kPathChars); false when too long.
@@ -114,8 +137,7 @@ void CFileSearch::AddSubfolders(const char* folder) {
       ++iSkipped;
       continue;
     }
-    if (IndexOfPathI(folders, path) >= 0) continue;
-    folders.AppendText(path);
+    if (!AppendNewPath(&folders, &m_listedFolders, path)) continue;
     AddSubfolders(path);
   }
   if (!listed && CouldNotList(finder)) ++iSkipped;
@@ -139,7 +161,7 @@ void CFileSearch::SearchFolder(const char* folder, const char* pattern, CPathArr
       }
       continue;
     }
-    if (IndexOfPathI(files, finder.GetPath()) < 0) files.AppendText(finder.GetPath());
+    AppendNewPath(&files, &m_listedFiles, finder.GetPath());
   }
 }
 
@@ -152,10 +174,13 @@ int32_t CFileSearch::FindFiles(bool reset) {
   }
   char pattern[kPathChars];
   if (!NextListItem(szPatterns, cSeparator, pattern, sizeof pattern)) return 0;
+  // The lists are public: what a caller left in them counts as listed.
+  FoldAll(folders, &m_listedFolders);
+  FoldAll(files, &m_listedFiles);
   int32_t first = folders.count;
   if (!HasFolder(folders, szFolder)) {
     if (CanEnter(szFolder)) {
-      folders.AppendText(szFolder);
+      AppendNewPath(&folders, &m_listedFolders, szFolder);
       AddSubfolders(szFolder);
     } else {
       ++iSkipped;

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "framework/app/grow_array.h"
+#include "framework/base/grow_array.h"
 #include "framework/net/socket.h"
 #include "framework/net/url.h"
 

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "framework/app/grow_array.h"
+#include "framework/base/grow_array.h"
 #include "framework/net/socket_platform.h"
 
 typedef struct ssl_st SSL;

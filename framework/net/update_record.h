@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "framework/app/day_clock.h"
+#include "framework/base/day_clock.h"
 
 // The data file "(ORV)UpdateCheck", without index, exactly these bytes.
 struct UpdateCheckRecord {

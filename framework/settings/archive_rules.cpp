@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "framework/app/day_clock.h"
+#include "framework/base/day_clock.h"
 
 const char kArchiveSettingsFile[] = "(ORV)Archive";
 const char kConfigExtension[] = "OrvalundConfig";

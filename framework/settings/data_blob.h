@@ -6,7 +6,7 @@
 // as little-endian numbers of those widths, then the value bytes.
 #include <cstdint>
 
-#include "framework/app/grow_array.h"
+#include "framework/base/grow_array.h"
 
 class CDataBlob : public CByteBuffer {
  public:

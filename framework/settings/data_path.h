@@ -7,7 +7,7 @@
 
 // kPathChars (260) is the width of every path buffer; a path holds at most
 // 259 characters.
-#include "framework/app/grow_array.h"
+#include "framework/base/grow_array.h"
 
 constexpr int kNoIndex = -1;
 extern const char kDataFileExtension[];  // "kzc"

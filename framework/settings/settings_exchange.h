@@ -25,7 +25,7 @@
 // an incomplete section never replaces a whole one.
 #include <cstdint>
 
-#include "framework/app/grow_array.h"
+#include "framework/base/grow_array.h"
 
 // A field expression whose key would hold "=" (it would shadow a shorter
 // key) or be longer than 259 characters (two keys could merge).

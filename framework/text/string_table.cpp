@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "framework/app/grow_array.h"
+#include "framework/base/grow_array.h"
 
 namespace {
 

@@ -66,3 +66,6 @@ class CStringTable {
   int32_t counts_[kSlots];  // each table's own record count
   int language_;
 };
+
+// The program's string table; the application object owns it.
+extern CStringTable& gStringTable;

@@ -1,10 +1,10 @@
 #pragma once
 // The command table: one record per user-interface command id, sorted by id.
 // Items paint from their command's record; menus are commands whose data
-// lists their entries; the application object changes the state bits.
+// lists their entries; the UI kit changes the state bits.
 #include <cstdint>
 
-#include "framework/app/grow_array.h"
+#include "framework/base/grow_array.h"
 
 // Item kinds that show a command (the type codes of CreateUIItem).
 enum : uint16_t {

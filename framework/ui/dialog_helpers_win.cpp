@@ -4,9 +4,9 @@
 
 #include <cstdarg>
 
-#include "framework/app/app_win.h"
+#include "framework/screen/monitors_win.h"
 #include "framework/draw/font_cache_win.h"
-#include "framework/draw/monitors_win.h"
+#include "framework/ui/ui_kit_win.h"
 #include "framework/ui/window_centring.h"
 
 namespace {
@@ -109,7 +109,7 @@ void SetDialogIcon(HWND dialog, HICON icon) {
 
 HFONT PrepareDialog(HWND dialog) {
   HFONT bold = SetDialogFont(dialog, int(GetWindowDpi(dialog)));
-  SetDialogIcon(dialog, LoadIconA(gApp.m_hInstance, MAKEINTRESOURCEA(1)));
+  SetDialogIcon(dialog, LoadIconA(gUiKit.m_hInstance, MAKEINTRESOURCEA(1)));
   SetFocus(dialog);
   CenterWindow(dialog, nullptr, nullptr);
   KeepOnTopOfParent(dialog);
@@ -166,11 +166,9 @@ bool KeepOnTopOfParent(HWND window) {
   return true;
 }
 
-INT_PTR CApp::RunModalDialog(HWND owner, int dialogId, DLGPROC procedure, LPARAM parameter) {
+INT_PTR CUiKit::RunModalDialog(HWND owner, int dialogId, DLGPROC procedure, LPARAM parameter) {
   if (owner) {
-    CAppWindow* frame = FindAppWindow(owner);
-    if (frame) frame->Show(SW_SHOW, -1);
-    else ShowWindow(owner, SW_SHOW);
+    ShowOwner(owner);
     SetForegroundWindow(owner);
   }
   EnterModal(true);

@@ -5,9 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "framework/app/app_win.h"
 #include "framework/text/text_utils.h"
 #include "framework/ui/dialog_helpers_win.h"
+#include "framework/ui/ui_kit_win.h"
+#include "framework/ui/ui_messages.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ const char* HelpRequestTopicName(WPARAM index, const char* current) {
   return index == kHelpCurrentTopic ? current : kRequestTopics[index];
 }
 
-int CApp::ShowHelp(const char* helpFile, const char* topic) {
+int CUiKit::ShowHelp(const char* helpFile, const char* topic) {
   if (!helpFile || !StrEndsWithI(helpFile, ".chm")) return kHelpNotChm;
   char path[MAX_PATH];
   // A bare name is the program's own file: the folder the program was
@@ -90,7 +91,6 @@ int CApp::ShowHelp(const char* helpFile, const char* topic) {
 }
 
 void RequestDialogHelp(HelpRequestTopic topic) {
-  if (gApp.GetWindowCount() == 0) return;
-  CAppWindow* main = gApp.GetWindowAt(0);
-  if (main && main->hwnd) PostMessageA(main->hwnd, MSG_HELP_REQUEST, topic, 0);
+  HWND main = gUiKit.FirstWindowHandle();
+  if (main) PostMessageA(main, MSG_HELP_REQUEST, topic, 0);
 }

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "framework/app/app_win.h"
 #include "framework/ui/list_item_win.h"
+#include "framework/ui/ui_kit_win.h"
 
 namespace {
 
@@ -112,7 +112,7 @@ LRESULT CALLBACK HotkeyEditProc(HWND window, UINT message, WPARAM wParam, LPARAM
       break;
     case WM_COMMAND:
       if (LOWORD(wParam) == kPlusButton && HWND(lParam) == control->button) {
-        gApp.RunModalDialog(GetParent(window), kHotkeyDialog, HotkeyDlgProc, LPARAM(control));
+        gUiKit.RunModalDialog(GetParent(window), kHotkeyDialog, HotkeyDlgProc, LPARAM(control));
         SetFocus(window);
         return 0;
       }
@@ -173,7 +173,7 @@ void CHotkeyControl::Attach(HWND editWindow) {
   const int side = client.bottom;
   button = CreateWindowExA(0, "BUTTON", "+", WS_CHILD | WS_VISIBLE | BS_FLAT, client.right - side,
                            0, side, side, edit, reinterpret_cast<HMENU>(uintptr_t(kPlusButton)),
-                           gApp.m_hInstance, nullptr);
+                           gUiKit.m_hInstance, nullptr);
   if (!button) return;
   SendMessageA(button, WM_SETFONT, SendMessageA(edit, WM_GETFONT, 0, 0), FALSE);
   buttonProc = reinterpret_cast<WNDPROC>(

@@ -4,12 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "framework/app/app_win.h"
-#include "framework/app/key_names.h"
+#include "framework/base/key_names.h"
+#include "framework/text/string_table.h"
 #include "framework/ui/dialog_helpers_win.h"
 #include "framework/ui/hotkey_control_win.h"
 #include "framework/ui/list_item_win.h"
-#include "framework/window/app_window_win.h"
+#include "framework/ui/ui_kit_win.h"
+#include "framework/ui/ui_messages.h"
 
 namespace {
 
@@ -71,8 +72,8 @@ void OnInit(HWND dialog, CHotkeyControl* control) {
   gLastKeyData = 0;
   gLastCombination = -1;
   gEscapes = 0;
-  if (gApp.FindCommand(kKeyList) < 0)
-    gApp.AddCommand(kKeyList, kItemList, kListCommandFlags, 0xFFFF, 0, nullptr);
+  if (gUiKit.FindCommand(kKeyList) < 0)
+    gUiKit.AddCommand(kKeyList, kItemList, kListCommandFlags, 0xFFFF, 0, nullptr);
   CList* list = control->list;
   list->rowSize = 0;  // a row's data is its key
   if (list->ReplaceControl(kKeyList, dialog, dialog, kKeyList, nullptr, true) != 0) return;
@@ -166,9 +167,8 @@ void Close(HWND dialog, int result) {
 }
 
 void RequestHelp() {
-  if (gApp.GetWindowCount() == 0) return;
-  CAppWindow* main = gApp.GetWindowAt(0);
-  if (main && main->hwnd) SendMessageA(main->hwnd, MSG_HELP_REQUEST, kHelpStartPage, 0);
+  HWND main = gUiKit.FirstWindowHandle();
+  if (main) SendMessageA(main, MSG_HELP_REQUEST, kHelpStartPage, 0);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "framework/app/key_names.h"
+#include "framework/base/key_names.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // Hotkey words, their names and the word the key list's choice makes. A
 // word holds the virtual key in the low byte and the modifiers in the high
 // byte in RegisterHotKey's form; 0 is no hotkey. No windows here: the key
-// texts come from the key-name table (framework/app/key_names.h).
+// texts come from the key-name table (framework/base/key_names.h).
 #include <cstdint>
 
 enum : unsigned {

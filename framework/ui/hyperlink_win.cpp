@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
-#include "framework/app/shell_start_win.h"
+#include "framework/base/shell_start_win.h"
+#include "framework/screen/monitors_win.h"
 #include "framework/draw/font_cache_win.h"
-#include "framework/draw/monitors_win.h"
 
 namespace {
 

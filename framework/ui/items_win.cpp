@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "framework/app/app_win.h"
 #include "framework/draw/draw_helpers_win.h"
 #include "framework/draw/font_cache_win.h"
 #include "framework/draw/icon_list_win.h"
 #include "framework/draw/memory_dc_win.h"
 #include "framework/ui/list_item_win.h"
 #include "framework/ui/menu_item_win.h"
+#include "framework/ui/ui_kit_win.h"
 #include "framework/ui/value_items_win.h"
 
 CUIItem* CreateUIItem(int kind, void* callerObject) {
@@ -148,12 +148,12 @@ LRESULT CallTreeDefProc(HWND tree, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 int CTree::Create(uint16_t commandId, HWND parent, HWND ownerWindow, CMenu* inPopup) {
-  CommandRecord* command = gApp.Command(commandId);
+  CommandRecord* command = gUiKit.Command(commandId);
   if (!command) return kStatusWindowFailed;
   style = WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_SHOWSELALWAYS;
   if (command->flags & kCommandArrowPressed) style |= WS_TABSTOP;
   hwnd = CreateWindowExA(WS_EX_STATICEDGE, WC_TREEVIEWA, "", style, 0, 0, 64, 64, parent,
-                         reinterpret_cast<HMENU>(uintptr_t(commandId)), gApp.m_hInstance,
+                         reinterpret_cast<HMENU>(uintptr_t(commandId)), gUiKit.m_hInstance,
                          nullptr);
   if (!hwnd) return kStatusWindowFailed;
   id = commandId;
@@ -169,7 +169,7 @@ int CTree::Create(uint16_t commandId, HWND parent, HWND ownerWindow, CMenu* inPo
     treeProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure)));
     CREATESTRUCTA create = {};
-    create.hInstance = gApp.m_hInstance;
+    create.hInstance = gUiKit.m_hInstance;
     create.hwndParent = parent;
     create.cx = create.cy = 64;
     create.style = LONG(style);

@@ -4,12 +4,11 @@
 #include <windowsx.h>
 #include <commctrl.h>
 
-#include "framework/app/app_win.h"
 #include "framework/draw/font_cache_win.h"
 #include "framework/draw/theme_table.h"
 #include "framework/ui/list_columns.h"
 #include "framework/ui/list_item_win.h"
-#include "framework/window/app_window_win.h"
+#include "framework/ui/ui_kit_win.h"
 
 namespace {
 
@@ -31,8 +30,7 @@ bool gHeaderTracking = false;
 bool IsCode(UINT code, UINT ansi, UINT wide) { return code == ansi || code == wide; }
 
 bool SizesLocked(HWND window) {
-  CAppWindow* frame = gApp.FindParentWindow(window);
-  return frame && (frame->flags & kWindowBarSizesLocked);
+  return gUiKit.AreBarSizesLocked(window);
 }
 
 LRESULT OnHeaderNotify(CList* list, NMHEADERA* notify) {

@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "framework/app/app_win.h"
+#include "framework/screen/monitors_win.h"
 #include "framework/draw/font_cache_win.h"
-#include "framework/draw/monitors_win.h"
 #include "framework/ui/list_columns.h"
+#include "framework/ui/ui_kit_win.h"
 
 LRESULT CALLBACK ListFrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK ListBoxSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -66,7 +66,7 @@ CList::~CList() { OnDestroy(); }
 
 int CList::Create(uint16_t commandId, HWND parent, HWND ownerWindow, CMenu* inPopup) {
   OnDestroy();
-  CommandRecord* command = gApp.Command(commandId);
+  CommandRecord* command = gUiKit.Command(commandId);
   if (!command) return kStatusWindowFailed;
   // A list never moves into a bar's overflow menu.
   command->flags &= ~kCommandAdded;
@@ -74,7 +74,7 @@ int CList::Create(uint16_t commandId, HWND parent, HWND ownerWindow, CMenu* inPo
   DWORD style = WS_CHILD | WS_CLIPCHILDREN | WS_HSCROLL;
   if (flags & kListBorder) style |= WS_BORDER;
   hwnd = CreateWindowExA(WS_EX_CONTROLPARENT, "ORVAppUIItem", "", style, 0, 0, 64, 64, parent,
-                         reinterpret_cast<HMENU>(uintptr_t(commandId)), gApp.m_hInstance, nullptr);
+                         reinterpret_cast<HMENU>(uintptr_t(commandId)), gUiKit.m_hInstance, nullptr);
   if (!hwnd) return kStatusWindowFailed;
   id = commandId;
   owner = ownerWindow;
@@ -89,13 +89,13 @@ int CList::Create(uint16_t commandId, HWND parent, HWND ownerWindow, CMenu* inPo
   header = CreateWindowExA(0, WC_HEADERA, "",
                            WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN |
                                HDS_BUTTONS | HDS_FULLDRAG,
-                           0, 0, 0, 0, hwnd, controlId, gApp.m_hInstance, nullptr);
+                           0, 0, 0, 0, hwnd, controlId, gUiKit.m_hInstance, nullptr);
   DWORD listStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_VSCROLL | LBS_NOTIFY | LBS_SORT |
                     LBS_OWNERDRAWFIXED | LBS_NOINTEGRALHEIGHT;
   if (multiSelect) listStyle |= LBS_EXTENDEDSEL;
   if (flags & kListTabStop) listStyle |= WS_TABSTOP;
   listBox = CreateWindowExA(0, "LISTBOX", "", listStyle, 0, 0, 0, 0, hwnd, controlId,
-                            gApp.m_hInstance, nullptr);
+                            gUiKit.m_hInstance, nullptr);
   if (!header || !listBox) {
     OnDestroy();
     return kStatusWindowFailed;

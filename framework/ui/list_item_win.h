@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "framework/app/grow_array.h"
+#include "framework/base/grow_array.h"
 #include "framework/ui/ui_item_win.h"
 
 // Notification codes.

@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <vector>
 
-#include "framework/app/app_win.h"
+#include "framework/screen/monitors_win.h"
 #include "framework/draw/draw_helpers_win.h"
 #include "framework/draw/font_cache_win.h"
 #include "framework/draw/memory_dc_win.h"
-#include "framework/draw/monitors_win.h"
 #include "framework/draw/theme_table.h"
 #include "framework/ui/popup_placement.h"
+#include "framework/ui/ui_kit_win.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ bool RegisterPopupClass() {
   WNDCLASSA popupClass = {};
   popupClass.style = CS_DROPSHADOW;
   popupClass.lpfnWndProc = MenuPopupWndProc;
-  popupClass.hInstance = gApp.m_hInstance;
+  popupClass.hInstance = gUiKit.m_hInstance;
   popupClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
   popupClass.lpszClassName = kPopupClass;
   if (!RegisterClassA(&popupClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
@@ -64,7 +64,7 @@ CMenu::~CMenu() {
 
 int CMenu::Retarget(uint16_t commandId) {
   if (popupOpen || items.count) ClosePopup();
-  CommandRecord* command = gApp.Command(commandId);
+  CommandRecord* command = gUiKit.Command(commandId);
   if (!command || !hwnd) return kStatusUnknownCommand;
   if (commandId != id) SetWindowLongPtrA(hwnd, GWLP_ID, LONG_PTR(commandId));
   id = commandId;
@@ -136,7 +136,7 @@ bool CMenu::MakePopupWindow() {
   if (!hwnd) return false;
   popupWindow = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kPopupClass, "",
                                 WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0, 0,
-                                GetParent(hwnd), nullptr, gApp.m_hInstance, nullptr);
+                                GetParent(hwnd), nullptr, gUiKit.m_hInstance, nullptr);
   if (!popupWindow) return false;
   SetWindowLongPtrA(popupWindow, GWLP_USERDATA, LONG_PTR(this));
   return true;
@@ -151,8 +151,8 @@ int CMenu::OpenPopup(const RECT& anchor) {
   if (!list) return kStatusNoMenuIds;
   HWND parent = GetParent(hwnd);
   SendMessageA(parent, MSG_SET_OPEN_POPUP, 0, LPARAM(this));
-  bool root = !gApp.GetOpenPopup();
-  if (root) gApp.SetOpenPopup(this, 0);
+  bool root = !gUiKit.GetOpenPopup();
+  if (root) gUiKit.SetOpenPopup(this, 0);
   // Entries kept from an opening of the same list are measured again (texts
   // and flags may have changed meanwhile); others are made anew.
   int status = EntriesFit(list) ? MeasureEntries() : MakeEntries(list);
@@ -160,10 +160,10 @@ int CMenu::OpenPopup(const RECT& anchor) {
   if (items.count == 0) {
     // Nothing to show: the popup never opened, so nothing may point at it.
     SendMessageA(parent, MSG_SET_OPEN_POPUP, 0, 0);
-    if (root) gApp.SetOpenPopup(nullptr, 0);
+    if (root) gUiKit.SetOpenPopup(nullptr, 0);
     return 0;
   }
-  gApp.m_bPopupShown = true;
+  gUiKit.m_bPopupShown = true;
   PopupEntrySize* sizes = new PopupEntrySize[size_t(items.count)];
   for (int i = 0; i < items.count; ++i)
     sizes[i] = {GetEntry(i)->width, GetEntry(i)->height, GetEntry(i)->imageColumn};
@@ -199,7 +199,7 @@ const uint16_t* CMenu::ListToShow(const CommandRecord& command) const {
   if (idList) return idList;
   intptr_t data = reinterpret_cast<intptr_t>(command.data);
   if (data && data != kEntriesFromOwner) return static_cast<const uint16_t*>(command.data);
-  CAppWindow* frame = gApp.FindAppWindow(owner);
+  CAppWindow* frame = gUiKit.FindAppWindow(owner);
   return reinterpret_cast<const uint16_t*>(
       SendMessageA(owner, MSG_GET_MENU_IDS, WPARAM(id), LPARAM(frame)));
 }
@@ -211,7 +211,7 @@ bool CMenu::EntriesFit(const uint16_t* list) const {
   int32_t n = 0;
   for (const uint16_t* entry = list; *entry != kListEnd; ++entry, ++n) {
     if (n >= keptIds_.count || keptIds_.data[n].id != *entry) return false;
-    const CommandRecord* command = gApp.Command(*entry);
+    const CommandRecord* command = gUiKit.Command(*entry);
     if (!command || command->kind != keptIds_.data[n].kind) return false;
   }
   return n == keptIds_.count;
@@ -222,7 +222,7 @@ bool CMenu::EntriesFit(const uint16_t* list) const {
 int CMenu::MakeEntries(const uint16_t* list) {
   DiscardEntries();
   for (const uint16_t* entry = list; *entry != kListEnd; ++entry) {
-    const CommandRecord* command = gApp.Command(*entry);
+    const CommandRecord* command = gUiKit.Command(*entry);
     if (!command) return kStatusUnknownCommand;
     KeptId kept = {*entry, uint16_t(command->kind)};
     if (keptIds_.Append(&kept, 1) < 0) return kStatusItemFailed;
@@ -338,11 +338,11 @@ void CMenu::LetEntriesRest() {
     CUIItem* item = GetEntry(i);
     CommandRecord* command = item->GetCommand();
     if (command) command->flags &= ~(kCommandHot | kCommandPressed);
-    if (item->hwnd && gApp.m_itemMouse.hot == item->hwnd) {
+    if (item->hwnd && gUiKit.m_itemMouse.hot == item->hwnd) {
       TRACKMOUSEEVENT cancel = {sizeof(cancel), TME_CANCEL | TME_LEAVE, item->hwnd, 0};
       TrackMouseEvent(&cancel);
     }
-    gApp.ForgetItemWindow(item->hwnd);
+    gUiKit.ForgetItemWindow(item->hwnd);
     item->lastMouse = 0;
     if (item->kind == kItemMenu) static_cast<CMenu*>(item)->overArrow = false;
   }
@@ -374,7 +374,7 @@ void CMenu::ClosePopup() {
   // The parent forgets this popup so nothing keeps pointing at a closed menu.
   if (parent && reinterpret_cast<CMenu*>(SendMessageA(parent, MSG_GET_OPEN_POPUP, 0, 0)) == this)
     SendMessageA(parent, MSG_SET_OPEN_POPUP, 0, 0);
-  if (gApp.GetOpenPopup() == this) gApp.SetOpenPopup(nullptr, 0);
+  if (gUiKit.GetOpenPopup() == this) gUiKit.SetOpenPopup(nullptr, 0);
   if (hwnd && IsWindowVisible(hwnd)) InvalidateRect(hwnd, nullptr, TRUE);
 }
 
@@ -440,7 +440,7 @@ LRESULT CALLBACK MenuPopupWndProc(HWND window, UINT message, WPARAM wParam, LPAR
       HDC dc = BeginPaint(window, &paint);
       if (menu) menu->PaintBackground(dc);
       EndPaint(window, &paint);
-      gApp.m_bPopupShown = true;
+      gUiKit.m_bPopupShown = true;
       return 0;
     }
     case WM_ERASEBKGND:

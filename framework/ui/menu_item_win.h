@@ -4,13 +4,13 @@
 // opening. Opening the popup makes
 // one item per command id of the menu's list inside it and stacks them;
 // closing hides them, and they are shown again when the popup opens with
-// the same list (made anew for another). The application object decides
+// the same list (made anew for another). The window kit decides
 // when.
 #include <windows.h>
 
 #include <vector>
 
-#include "framework/app/grow_array.h"
+#include "framework/base/grow_array.h"
 #include "framework/ui/popup_background_win.h"
 #include "framework/ui/ui_item_win.h"
 

@@ -8,11 +8,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "framework/app/app_win.h"
+#include "framework/text/string_table.h"
+#include "framework/screen/monitors_win.h"
 #include "framework/draw/font_cache_win.h"
-#include "framework/draw/monitors_win.h"
 #include "framework/ui/dialog_helpers_win.h"
 #include "framework/ui/message_box_layout.h"
+#include "framework/ui/ui_kit_win.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ void MakeScrollingText(HWND dialog, const BoxState& state, const char* rest, con
                               WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY,
                               rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
                               dialog, reinterpret_cast<HMENU>(uintptr_t(kTextControl)),
-                              gApp.m_hInstance, nullptr);
+                              gUiKit.m_hInstance, nullptr);
   free(crlf);
   if (edit) SendMessageA(edit, WM_SETFONT, WPARAM(state.normal), FALSE);
 }
@@ -225,9 +226,9 @@ void InitBox(HWND dialog, BoxState* state) {
   state->normal = reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0));
   if (!state->normal) state->normal = GetAppFont(kFontUI, dpi);
   HICON icon = (state->style & kBoxProgramIcon)
-                   ? static_cast<HICON>(LoadImageA(gApp.m_hInstance, MAKEINTRESOURCEA(2),
+                   ? static_cast<HICON>(LoadImageA(gUiKit.m_hInstance, MAKEINTRESOURCEA(2),
                                                    IMAGE_ICON, 32, 32, LR_SHARED))
-                   : LoadIconA(gApp.m_hInstance, MAKEINTRESOURCEA(1));
+                   : LoadIconA(gUiKit.m_hInstance, MAKEINTRESOURCEA(1));
   SetDialogIcon(dialog, icon);
   SetWindowTextA(dialog, state->caption);
   if (!BoxHasCloseBox(state->style)) {
@@ -253,7 +254,7 @@ void DrawBoxIcon(const BoxState& state, const DRAWITEMSTRUCT& item) {
   HICON icon = nullptr;
   LPCSTR kind = IconOfKind(state.style & 0x0F);
   if (state.style & kBoxProgramIcon)
-    icon = static_cast<HICON>(LoadImageA(gApp.m_hInstance, MAKEINTRESOURCEA(2), IMAGE_ICON, 32,
+    icon = static_cast<HICON>(LoadImageA(gUiKit.m_hInstance, MAKEINTRESOURCEA(2), IMAGE_ICON, 32,
                                          32, LR_SHARED));
   else if (kind)
     icon = LoadIconA(nullptr, kind);
@@ -317,14 +318,12 @@ HWND OwnForegroundWindow() {
 
 namespace {
 
-int RunBox(CApp* app, HWND owner, const char* caption, char* text, unsigned style,
+int RunBox(CUiKit* app, HWND owner, const char* caption, char* text, unsigned style,
            int focusControl) {
   HWND focus = GetFocus();
   if (!owner) owner = OwnForegroundWindow();
   if (owner) {
-    CAppWindow* frame = app->FindAppWindow(owner);
-    if (frame) frame->Show(SW_SHOW, -1);
-    else ShowWindow(owner, SW_SHOW);
+    app->ShowOwner(owner);
     SetForegroundWindow(owner);
   }
   BoxState* state = static_cast<BoxState*>(calloc(1, sizeof(BoxState)));
@@ -361,7 +360,7 @@ char* FormatAll(const char* format, va_list arguments) {
 }
 
 // Shows a formatted text and frees it; -666 when it could not be made.
-int ShowFormatted(CApp* app, HWND owner, const char* caption, char* text, unsigned style,
+int ShowFormatted(CUiKit* app, HWND owner, const char* caption, char* text, unsigned style,
                   int focusControl) {
   if (!text) return -666;
   int result = RunBox(app, owner, caption, text, style, focusControl);
@@ -371,7 +370,7 @@ int ShowFormatted(CApp* app, HWND owner, const char* caption, char* text, unsign
 
 }  // namespace
 
-int CApp::ShowMessage(HWND owner, const char* caption, const char* format, unsigned style,
+int CUiKit::ShowMessage(HWND owner, const char* caption, const char* format, unsigned style,
                       int focusControl, ...) {
   va_list arguments;
   va_start(arguments, focusControl);
@@ -380,9 +379,9 @@ int CApp::ShowMessage(HWND owner, const char* caption, const char* format, unsig
   return ShowFormatted(this, owner, caption, text, style, focusControl);
 }
 
-int CApp::ShowMessageText(HWND owner, const char* caption, uint16_t textId, int variant,
+int CUiKit::ShowMessageText(HWND owner, const char* caption, uint16_t textId, int variant,
                           unsigned style, int focusControl, ...) {
-  const char* format = m_stringTable.GetText(textId, variant);
+  const char* format = gStringTable.GetText(textId, variant);
   va_list arguments;
   va_start(arguments, focusControl);
   char* text = FormatAll(format ? format : "", arguments);

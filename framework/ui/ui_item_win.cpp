@@ -1,6 +1,6 @@
 // The base of the UI items: creation, measuring, the common painting, and
-// the window procedure that turns mouse input into the application object's
-// item notifications.
+// the window procedure that turns mouse input into the UI kit's item
+// notifications.
 #include "framework/ui/ui_item_win.h"
 
 #include <windowsx.h>
@@ -8,14 +8,14 @@
 
 #include <cstdio>
 
-#include "framework/app/app_win.h"
+#include "framework/text/string_table.h"
+#include "framework/screen/monitors_win.h"
 #include "framework/draw/draw_helpers_win.h"
 #include "framework/draw/font_cache_win.h"
 #include "framework/draw/icon_list_win.h"
 #include "framework/draw/memory_dc_win.h"
-#include "framework/draw/monitors_win.h"
 #include "framework/ui/menu_item_win.h"
-#include "framework/window/dock_bar_win.h"
+#include "framework/ui/ui_kit_win.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ void OnMouseMove(CUIItem* item, LPARAM lParam) {
   if (!IsCommandEnabled(item) || item->inDragOut || lParam == item->lastMouse) return;
   HWND window = item->hwnd;
   if (lParam != -1) item->lastMouse = lParam;
-  ItemMouseState& mouse = gApp.m_itemMouse;
+  ItemMouseState& mouse = gUiKit.m_itemMouse;
   if (mouse.hot != window) {
     HWND previous = mouse.hot;
     mouse.hot = window;
@@ -61,7 +61,7 @@ void OnMouseMove(CUIItem* item, LPARAM lParam) {
       TRACKMOUSEEVENT track = {sizeof(track), TME_LEAVE, window, 0};
       TrackMouseEvent(&track);
     }
-    gApp.OnItemHover(item);
+    gUiKit.OnItemHover(item);
   }
   const CommandRecord* command = item->GetCommand();
   if (command && (command->flags & kCommandDragOut) && mouse.pressed == window &&
@@ -74,24 +74,24 @@ void OnMouseMove(CUIItem* item, LPARAM lParam) {
     PostMessageA(window, WM_MOUSELEAVE, 0, 0);
   }
   if (item->kind == kItemMenu) static_cast<CMenu*>(item)->TrackArrowPart();
-  gApp.OnItemMouseMove(item);
+  gUiKit.OnItemMouseMove(item);
 }
 
 void OnButtonDown(CUIItem* item, UINT message) {
   if (!IsCommandEnabled(item)) return;
   HWND window = item->hwnd;
-  ItemMouseState& mouse = gApp.m_itemMouse;
+  ItemMouseState& mouse = gUiKit.m_itemMouse;
   int index = ButtonIndex(message);
   int mask = 1 << index;
   mouse.pressed = window;
-  gApp.OnItemButtonDown(item, mask | HeldButtons());
+  gUiKit.OnItemButtonDown(item, mask | HeldButtons());
   if (!IsWindow(window)) return;
   SetCapture(window);
   DWORD now = GetTickCount();
-  UINT doubleClickTime = gApp.m_uDoubleClickTime ? gApp.m_uDoubleClickTime : GetDoubleClickTime();
+  UINT doubleClickTime = gUiKit.m_uDoubleClickTime ? gUiKit.m_uDoubleClickTime : GetDoubleClickTime();
   // Both presses must hit this item; a press on another item starts anew.
   if (mouse.pressWindow[index] == window && now - mouse.pressTick[index] < doubleClickTime) {
-    gApp.OnItemDoubleClick(item, mask | HeldButtons());
+    gUiKit.OnItemDoubleClick(item, mask | HeldButtons());
     if (!IsWindow(window)) return;
   }
   mouse.pressTick[index] = now;
@@ -100,7 +100,7 @@ void OnButtonDown(CUIItem* item, UINT message) {
 
 void OnButtonUp(CUIItem* item, UINT message, LPARAM lParam) {
   HWND window = item->hwnd;
-  ItemMouseState& mouse = gApp.m_itemMouse;
+  ItemMouseState& mouse = gUiKit.m_itemMouse;
   // The capture goes even when the command was disabled meanwhile.
   if (GetCapture() == window) ReleaseCapture();
   bool held = mouse.pressed == window;
@@ -109,17 +109,17 @@ void OnButtonUp(CUIItem* item, UINT message, LPARAM lParam) {
   bool click = lParam == -1 || (held && WindowFromPoint(ScreenPointOf(window, lParam)) == window);
   // Released elsewhere: no move over the item will tell it the mouse left.
   if (!click && lParam != -1 && !IsCursorOverWindow(window)) PostMessageA(window, WM_MOUSELEAVE, 0, 0);
-  if (click) gApp.OnItemClick(item, (1 << ButtonIndex(message)) | HeldButtons());
+  if (click) gUiKit.OnItemClick(item, (1 << ButtonIndex(message)) | HeldButtons());
 }
 
 }  // namespace
 
-CUIItem::CUIItem() { gApp.AddItem(this); }
+CUIItem::CUIItem() { gUiKit.AddItem(this); }
 
 CUIItem::~CUIItem() {
   CommandRecord* command = GetCommand();
   if (command) command->flags &= ~(kCommandHot | kCommandPressed);
-  gApp.RemoveItem(this);
+  gUiKit.RemoveItem(this);
   RemoveTooltip();
   if (hwnd && IsWindow(hwnd)) {
     SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
@@ -129,15 +129,16 @@ CUIItem::~CUIItem() {
 }
 
 CommandRecord* CUIItem::GetCommand() const {
-  return id == 0xFFFF ? nullptr : gApp.Command(uint16_t(id));
+  return id == 0xFFFF ? nullptr : gUiKit.Command(uint16_t(id));
 }
 
 int CUIItem::Dpi() const {
   // Docked, an item has its frame's DPI, which the frame keeps up to date:
   // asking the system would cost a round of requests at every measuring
   // and painting.
-  if (bar && bar->dockSide >= 0 && bar->frame && bar->frame->dpi) return int(bar->frame->dpi);
-  HWND window = hwnd ? hwnd : popup ? popup->PopupWindow() : bar ? bar->hwnd : nullptr;
+  int docked = bar ? gUiKit.DockedBarDpi(bar) : 0;
+  if (docked) return docked;
+  HWND window = hwnd ? hwnd : popup ? popup->PopupWindow() : bar ? gUiKit.BarWindow(bar) : nullptr;
   return int(window ? GetWindowDpi(window) : 96);
 }
 
@@ -175,7 +176,7 @@ int CUIItem::MakeWindow(HWND parent, const RECT* shownAt) {
   DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | (shownAt ? WS_VISIBLE : 0);
   hwnd = CreateWindowExA(0, kItemClass, "", style, at.left, at.top, at.right - at.left,
                          at.bottom - at.top, parent, reinterpret_cast<HMENU>(uintptr_t(id)),
-                         gApp.m_hInstance, nullptr);
+                         gUiKit.m_hInstance, nullptr);
   if (!hwnd) return kStatusWindowFailed;
   SetWindowLongPtrA(hwnd, GWLP_USERDATA, LONG_PTR(this));
   ownWindow_ = true;
@@ -190,7 +191,7 @@ int CUIItem::OnCreate(CommandRecord*, HWND, HWND, CMenu*) { return 0; }
 
 void CUIItem::AddTooltip() {
   // Trees and lists have windows of their own kind, which relay nothing.
-  if (!gApp.m_hwndTooltip || !hwnd || !ownWindow_ || hasTooltip_) return;
+  if (!gUiKit.m_hwndTooltip || !hwnd || !ownWindow_ || hasTooltip_) return;
   const CommandRecord* command = GetCommand();
   if (!command || (popup && !(command->flags & kCommandTooltipInPopup))) return;
   char text[512];
@@ -202,9 +203,9 @@ void CUIItem::AddTooltip() {
   tool.uFlags = TTF_IDISHWND;
   tool.hwnd = GetParent(hwnd);
   tool.uId = UINT_PTR(hwnd);
-  tool.hinst = gApp.m_hInstance;
+  tool.hinst = gUiKit.m_hInstance;
   tool.lpszText = text;
-  hasTooltip_ = SendMessageA(gApp.m_hwndTooltip, TTM_ADDTOOLA, 0, LPARAM(&tool)) != 0;
+  hasTooltip_ = SendMessageA(gUiKit.m_hwndTooltip, TTM_ADDTOOLA, 0, LPARAM(&tool)) != 0;
 }
 
 void CUIItem::TooltipText(char* text, size_t size) const {
@@ -219,22 +220,22 @@ void CUIItem::TooltipText(char* text, size_t size) const {
 // The tool keeps a copy of its text: a label that changes (the profile
 // button names the current profile) is given to it again.
 void CUIItem::RefreshTooltip() {
-  if (!hasTooltip_ || !gApp.m_hwndTooltip) return;
+  if (!hasTooltip_ || !gUiKit.m_hwndTooltip) return;
   char text[512];
   TooltipText(text, sizeof(text));
   TTTOOLINFOA tool = {};
   tool.cbSize = sizeof(tool);
   tool.hwnd = GetParent(hwnd);
   tool.uId = UINT_PTR(hwnd);
-  tool.hinst = gApp.m_hInstance;
+  tool.hinst = gUiKit.m_hInstance;
   tool.lpszText = text;
-  SendMessageA(gApp.m_hwndTooltip, TTM_UPDATETIPTEXTA, 0, LPARAM(&tool));
+  SendMessageA(gUiKit.m_hwndTooltip, TTM_UPDATETIPTEXTA, 0, LPARAM(&tool));
 }
 
 void CUIItem::RelayToTooltip(UINT message, WPARAM wParam, LPARAM lParam) {
   // While menus are open the tooltip window hears nothing of the items
-  // (CApp::QuietTooltips): a move it heard would start a tip again.
-  if (!hasTooltip_ || !gApp.m_hwndTooltip || gApp.GetOpenPopup()) return;
+  // (CUiKit::QuietTooltips): a move it heard would start a tip again.
+  if (!hasTooltip_ || !gUiKit.m_hwndTooltip || gUiKit.GetOpenPopup()) return;
   MSG relayed = {};
   relayed.hwnd = hwnd;
   relayed.message = message;
@@ -243,16 +244,16 @@ void CUIItem::RelayToTooltip(UINT message, WPARAM wParam, LPARAM lParam) {
   relayed.time = GetMessageTime();
   DWORD at = GetMessagePos();
   relayed.pt = {GET_X_LPARAM(at), GET_Y_LPARAM(at)};
-  SendMessageA(gApp.m_hwndTooltip, TTM_RELAYEVENT, 0, LPARAM(&relayed));
+  SendMessageA(gUiKit.m_hwndTooltip, TTM_RELAYEVENT, 0, LPARAM(&relayed));
 }
 
 void CUIItem::RemoveTooltip() {
-  if (!hasTooltip_ || !gApp.m_hwndTooltip) return;
+  if (!hasTooltip_ || !gUiKit.m_hwndTooltip) return;
   TTTOOLINFOA tool = {};
   tool.cbSize = sizeof(tool);
   tool.hwnd = GetParent(hwnd);
   tool.uId = UINT_PTR(hwnd);
-  SendMessageA(gApp.m_hwndTooltip, TTM_DELTOOLA, 0, LPARAM(&tool));
+  SendMessageA(gUiKit.m_hwndTooltip, TTM_DELTOOLA, 0, LPARAM(&tool));
   hasTooltip_ = false;
 }
 
@@ -404,8 +405,7 @@ LRESULT CALLBACK UIItemWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
       item->OnSize();
       break;
     case WM_SETFOCUS: {
-      CAppWindow* frame = gApp.FindParentWindow(window);
-      if (frame) frame->lostFocus = reinterpret_cast<HWND>(wParam);
+      gUiKit.RememberLostFocus(window, reinterpret_cast<HWND>(wParam));
       break;
     }
     case WM_PAINT: {
@@ -429,8 +429,8 @@ LRESULT CALLBACK UIItemWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
       OnButtonUp(item, message, lParam);
       break;
     case WM_MOUSELEAVE:
-      gApp.OnItemLeave(item);
-      if (gApp.m_itemMouse.hot == window) gApp.m_itemMouse.hot = nullptr;
+      gUiKit.OnItemLeave(item);
+      if (gUiKit.m_itemMouse.hot == window) gUiKit.m_itemMouse.hot = nullptr;
       break;
   }
   // A click may have closed the popup that held this item.

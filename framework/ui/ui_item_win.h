@@ -2,7 +2,7 @@
 // UI items: the controls of bars, popups and dialog lists. Each item owns one
 // child window of the class "ORVAppUIItem", is bound by id to a command of
 // the table, paints from the command's state and reports mouse actions to
-// the application object, which changes the state and notifies the owner.
+// the UI kit, which changes the state and notifies the owner.
 // Items never run commands themselves.
 #include <windows.h>
 

@@ -7,13 +7,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "framework/app/app_win.h"
+#include "framework/screen/monitors_win.h"
 #include "framework/draw/color.h"
 #include "framework/draw/draw_helpers_win.h"
 #include "framework/draw/font_cache_win.h"
 #include "framework/draw/icon_list_win.h"
 #include "framework/draw/memory_dc_win.h"
-#include "framework/draw/monitors_win.h"
+#include "framework/ui/ui_kit_win.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ bool IsButtonDown(UINT message) {
 void Repaint(HWND window) { RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); }
 
 void ShowEyedropper() {
-  HCURSOR cursor = LoadCursorA(gApp.m_hInstance, MAKEINTRESOURCEA(kEyedropperCursor));
+  HCURSOR cursor = LoadCursorA(gUiKit.m_hInstance, MAKEINTRESOURCEA(kEyedropperCursor));
   if (cursor) SetCursor(cursor);
 }
 

@@ -33,7 +33,7 @@ struct PaletteValue {
 static_assert(sizeof(PaletteValue) == 18 * 4, "16 cells, the colour under the cursor, the selection");
 
 // What all four share: the value pointer from the command, and the flag
-// that keeps the application object from showing them pressed.
+// that keeps the UI kit from showing them pressed.
 class CValueItem : public CUIItem {
  public:
   int OnCreate(CommandRecord* command, HWND parent, HWND ownerWindow, CMenu* inPopup) override;

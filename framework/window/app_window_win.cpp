@@ -4,12 +4,13 @@
 
 #include <cstring>
 
-#include "framework/app/app_win.h"
-#include "framework/draw/font_cache_win.h"
-#include "framework/draw/monitors_win.h"
+#include "framework/text/string_table.h"
 #include "framework/settings/data_files.h"
+#include "framework/screen/monitors_win.h"
+#include "framework/draw/font_cache_win.h"
 #include "framework/ui/menu_item_win.h"
 #include "framework/window/dock_bar_win.h"
+#include "framework/window/window_kit_win.h"
 
 namespace {
 
@@ -20,14 +21,14 @@ constexpr uint16_t kReadyText = 61444;
 void RegisterWindowClasses(uint16_t iconId) {
   WNDCLASSA windowClass = {};
   windowClass.lpfnWndProc = AppWindowWndProc;
-  windowClass.hInstance = gApp.m_hInstance;
+  windowClass.hInstance = gWindowKit.m_hInstance;
   windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  windowClass.hIcon = LoadIconA(gApp.m_hInstance, MAKEINTRESOURCEA(iconId));
+  windowClass.hIcon = LoadIconA(gWindowKit.m_hInstance, MAKEINTRESOURCEA(iconId));
   windowClass.lpszClassName = kWindowClass;
   RegisterClassA(&windowClass);  // a second window finds it registered
   WNDCLASSA busyClass = {};
   busyClass.lpfnWndProc = DefWindowProcA;
-  busyClass.hInstance = gApp.m_hInstance;
+  busyClass.hInstance = gWindowKit.m_hInstance;
   busyClass.hCursor = LoadCursor(nullptr, IDC_WAIT);
   busyClass.lpszClassName = kBusyClass;
   RegisterClassA(&busyClass);
@@ -41,16 +42,16 @@ CAppWindow* WindowOf(HWND window) {
 // the frame.
 template <class Action>
 void ForFloatingBars(const CAppWindow* window, Action action) {
-  for (int i = 0; i < gApp.GetBarCount(); ++i) {
-    CDockBar* bar = gApp.GetBarAt(i);
+  for (int i = 0; i < gWindowKit.GetBarCount(); ++i) {
+    CDockBar* bar = gWindowKit.GetBarAt(i);
     if (bar->frameId == window->id && bar->dockSide < 0 && bar->hwnd) action(bar);
   }
 }
 
 template <class Action>
 void ForDockedBars(const CAppWindow* window, Action action) {
-  for (int i = 0; i < gApp.GetBarCount(); ++i) {
-    CDockBar* bar = gApp.GetBarAt(i);
+  for (int i = 0; i < gWindowKit.GetBarCount(); ++i) {
+    CDockBar* bar = gWindowKit.GetBarAt(i);
     if (bar->frameId == window->id && bar->dockSide >= 0 && bar->hwnd) action(bar);
   }
 }
@@ -99,7 +100,7 @@ int CAppWindow::Create(uint16_t windowId, WNDPROC procedure, const char* title, 
   GetMonitorRect(0, 0, &monitor, false);
   WindowPlacement placement = {x, y, width, height, windowFlags, 0, false};
   ApplyPlacementDefaults(monitor, id, &placement);
-  if (gApp.IsStateLoaded()) {
+  if (gWindowKit.IsStateLoaded()) {
     uint8_t record[sizeof(WindowPlacementRecord)];
     int got = ReadDataFile("(ORV)Win", id, record, sizeof(record), 0);
     ApplyPlacementRecord(record, got, gMonitorLayout, &placement);
@@ -114,7 +115,7 @@ int CAppWindow::Create(uint16_t windowId, WNDPROC procedure, const char* title, 
   GetStyles(&style, &exStyle);
   hwnd = CreateWindowExA(exStyle, kWindowClass, title ? title : "", style, normalRect.left,
                          normalRect.top, placement.iWidth, placement.iHeight,
-                         gApp.m_hwndPhantom, nullptr, gApp.m_hInstance, this);
+                         gWindowKit.m_hwndPhantom, nullptr, gWindowKit.m_hInstance, this);
   if (!hwnd) return kStatusWindowFailed;
   // Early WM_DPICHANGED divides by the recorded DPI.
   dpi = GetWindowDpi(hwnd);
@@ -125,7 +126,7 @@ int CAppWindow::Create(uint16_t windowId, WNDPROC procedure, const char* title, 
   // The caller's procedure missed the first WM_CREATE.
   CREATESTRUCTA creation = {};
   SendMessageA(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&creation));
-  icon = LoadIconA(gApp.m_hInstance, MAKEINTRESOURCEA(iconId));
+  icon = LoadIconA(gWindowKit.m_hInstance, MAKEINTRESOURCEA(iconId));
   if (icon) SetClassLongPtrA(hwnd, GCLP_HICONSM, reinterpret_cast<LONG_PTR>(icon));
   for (int side = 0; side < 4; ++side) {
     CDockBay* bay = new CDockBay;
@@ -142,7 +143,7 @@ int CAppWindow::Create(uint16_t windowId, WNDPROC procedure, const char* title, 
 }
 
 void CAppWindow::Destroy() {
-  if (hwnd) gApp.SetTrayIcon(id, -1, nullptr);
+  if (hwnd) gWindowKit.SetTrayIcon(id, -1, nullptr);
   if (statusTextId_ != 0xFFFF) {
     // The string table must not keep pointing into this object.
     gStringTable.SetText(statusTextId_, 0, statusOriginal_);
@@ -335,7 +336,7 @@ void CAppWindow::SetStatusText(int part, const char* text) {
 
 void CAppWindow::ShowStatusText() {
   if (statusCommand == 0xFFFF || !statusMutex) return;
-  const CommandRecord* command = gApp.Command(statusCommand);
+  const CommandRecord* command = gWindowKit.Command(statusCommand);
   if (!command) return;
   DWORD wait = WaitForSingleObject(statusMutex, 1000);
   if (wait != WAIT_OBJECT_0 && wait != WAIT_ABANDONED) return;
@@ -351,8 +352,8 @@ void CAppWindow::ShowStatusText() {
   }
   gStringTable.SetText(textId, 0, statusShown_);
   ReleaseMutex(statusMutex);
-  for (int i = 0; i < gApp.GetItemCount(); ++i) {
-    CUIItem* item = gApp.GetItemAt(i);
+  for (int i = 0; i < gWindowKit.GetItemCount(); ++i) {
+    CUIItem* item = gWindowKit.GetItemAt(i);
     if (item->id == statusCommand && item->hwnd) InvalidateRect(item->hwnd, nullptr, TRUE);
   }
 }
@@ -382,7 +383,7 @@ void CAppWindow::OnModalCount(int count) {
     RECT client;
     GetClientRect(hwnd, &client);
     busyOverlay = CreateWindowExA(WS_EX_TRANSPARENT, kBusyClass, "", WS_CHILD, 0, 0, client.right,
-                                  client.bottom, hwnd, nullptr, gApp.m_hInstance, nullptr);
+                                  client.bottom, hwnd, nullptr, gWindowKit.m_hInstance, nullptr);
     if (busyOverlay) {
       SetWindowPos(busyOverlay, HWND_TOP, 0, 0, client.right, client.bottom,
                    SWP_SHOWWINDOW | SWP_NOREDRAW | SWP_NOACTIVATE);
@@ -399,9 +400,9 @@ void CAppWindow::OnModalCount(int count) {
 void CAppWindow::OnDpiChanged(UINT newDpi, const RECT* suggested) {
   UINT oldDpi = dpi ? dpi : 96;
   dpi = newDpi ? newDpi : 96;
-  CreateAppFonts(gApp.m_state.szFontFace, gApp.m_state.iFontSize, int(dpi));
-  for (int i = 0; i < gApp.GetBarCount(); ++i) {
-    CDockBar* bar = gApp.GetBarAt(i);
+  CreateAppFonts(gWindowKit.m_state.szFontFace, gWindowKit.m_state.iFontSize, int(dpi));
+  for (int i = 0; i < gWindowKit.GetBarCount(); ++i) {
+    CDockBar* bar = gWindowKit.GetBarAt(i);
     if (bar->frameId != id) continue;
     // thickness x new / old, truncated: not an integer ratio (144/96 is 1).
     bar->thickness = uint16_t(uint32_t(bar->thickness) * dpi / oldDpi);
@@ -433,7 +434,7 @@ LRESULT CALLBACK AppWindowWndProc(HWND window, UINT message, WPARAM wParam, LPAR
   if (!self) return DefWindowProcA(window, message, wParam, lParam);
   switch (message) {
     case WM_CREATE:
-      CreateAppFonts(gApp.m_state.szFontFace, gApp.m_state.iFontSize, int(GetWindowDpi(window)));
+      CreateAppFonts(gWindowKit.m_state.szFontFace, gWindowKit.m_state.iFontSize, int(GetWindowDpi(window)));
       return 0;
     case WM_SIZE:
       self->LayoutClient(wParam, LOWORD(lParam), HIWORD(lParam));
@@ -449,19 +450,19 @@ LRESULT CALLBACK AppWindowWndProc(HWND window, UINT message, WPARAM wParam, LPAR
       return 0;
     case WM_ACTIVATE:
       if (LOWORD(wParam) != WA_INACTIVE) {
-        gApp.OnWindowActivated(self, true);
+        gWindowKit.OnWindowActivated(self, true);
         HWND focus = self->savedFocus && IsWindow(self->savedFocus) ? self->savedFocus : window;
         SetFocus(focus);
       } else {
         self->savedFocus = GetFocus();
-        gApp.OnWindowActivated(self, false);
+        gWindowKit.OnWindowActivated(self, false);
       }
       return 0;
     case WM_NCACTIVATE:
       // The caption stays active while the window's own bars or popups are.
-      return DefWindowProcA(window, message, gApp.m_iActiveWindowId == self->id, lParam);
+      return DefWindowProcA(window, message, gWindowKit.m_iActiveWindowId == self->id, lParam);
     case WM_ACTIVATEAPP:
-      if (!wParam) gApp.CancelMenus(nullptr);
+      if (!wParam) gWindowKit.CancelMenus(nullptr);
       break;
     case WM_SHOWWINDOW:
       self->Show(wParam ? SW_SHOWNA : SW_HIDE, -1);
@@ -502,7 +503,7 @@ LRESULT CALLBACK AppWindowWndProc(HWND window, UINT message, WPARAM wParam, LPAR
       return 0;
     case MSG_WINDOW_MENU:
       self->UpdateBarCommands();
-      gApp.TrackMenu(kWindowMenuCommand, nullptr, window);
+      gWindowKit.TrackMenu(kWindowMenuCommand, nullptr, window);
       return 0;
     case MSG_GET_MENU_IDS:
       if (wParam == kWindowMenuCommand) return reinterpret_cast<LRESULT>(self->menuIds);

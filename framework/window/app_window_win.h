@@ -8,8 +8,9 @@
 
 #include <cstdint>
 
-#include "framework/app/grow_array.h"
+#include "framework/base/grow_array.h"
 #include "framework/draw/icon_list_win.h"
+#include "framework/ui/ui_messages.h"
 #include "framework/window/status_texts.h"
 #include "framework/window/window_flags.h"
 #include "framework/window/window_records.h"
@@ -22,11 +23,8 @@ class CDockBar;
 // Private messages of framework windows and bars.
 constexpr UINT MSG_CLIENT_SIZED = 33769;    // after each layout, WM_SIZE's wParam and lParam
 constexpr UINT MSG_WINDOW_MENU = 33770;     // show the window menu at the cursor
-constexpr UINT MSG_SET_OPEN_POPUP = 33774;
-constexpr UINT MSG_GET_OPEN_POPUP = 33775;
 constexpr UINT MSG_BAR_SHOWN = 33783;       // wParam shown, lParam the bar
 constexpr UINT MSG_SHOW_WINDOW = 33784;
-constexpr UINT MSG_HELP_REQUEST = 33786;
 constexpr UINT MSG_FOCUS_LIST = 33787;      // lParam the focusable children (HWND, null-ended)
 constexpr UINT MSG_STYLE_CHANGED = 33792;   // wParam style, lParam extended style
 constexpr UINT MSG_MENU_KEYBOARD = 33794;   // the menu bar's keyboard mode starts

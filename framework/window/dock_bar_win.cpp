@@ -1,30 +1,24 @@
-// A dock bar: its items, docking and floating, item layout, painting and
-// the window procedure with dragging and the close box.
+// A dock bar: making it and its items, the gripper, docking and floating,
+// its stored state, the busy overlay and dragging. The items' layout, the
+// painting and the window procedure have files of their own.
 #include <windows.h>
 
 #include <cstring>
 
-#include "framework/app/app_win.h"
-#include "framework/draw/draw_helpers_win.h"
-#include "framework/draw/font_cache_win.h"
-#include "framework/draw/memory_dc_win.h"
-#include "framework/draw/monitors_win.h"
+#include "framework/text/string_table.h"
 #include "framework/settings/data_files.h"
+#include "framework/screen/monitors_win.h"
+#include "framework/draw/font_cache_win.h"
 #include "framework/ui/menu_item_win.h"
 #include "framework/ui/ui_item_win.h"
 #include "framework/window/app_window_win.h"
 #include "framework/window/dock_bar_win.h"
+#include "framework/window/window_kit_win.h"
 
 namespace {
 
 constexpr char kBarClass[] = "ORVAppDockBar";
 constexpr char kBusyClass[] = "ORVBusy";
-
-CDockBar* BarOf(HWND window) {
-  return reinterpret_cast<CDockBar*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-}
-
-CUIItem* ItemAt(const CDockBar* bar, int i) { return static_cast<CUIItem*>(bar->items.data[i]); }
 
 DWORD DockedStyle() { return WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN; }
 
@@ -32,8 +26,6 @@ DWORD FloatingStyle(uint16_t flags) {
   return WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_THICKFRAME |
          ((flags & kBarCloseBox) ? WS_SYSMENU : 0);
 }
-
-bool SameRect(const RECT& a, const RECT& b) { return memcmp(&a, &b, sizeof(RECT)) == 0; }
 
 // The most room the frame offers its bars: its size now or restored,
 // whichever is larger (a minimised frame has no client area to go by).
@@ -56,14 +48,14 @@ CDockBar::CDockBar() = default;
 
 CDockBar::~CDockBar() { Destroy(); }
 
-CAppWindow* CDockBar::Frame() const { return gApp.FindAppWindowById(frameId); }
+CAppWindow* CDockBar::Frame() const { return gWindowKit.FindAppWindowById(frameId); }
 
 int CDockBar::Create(uint16_t barId, uint16_t frameWindowId, int side, int barRow, int barX, int barY,
                      int barLength, int barThickness, uint16_t barFlags, uint16_t title,
                      const uint16_t* idList) {
   WNDCLASSA barClass = {};
   barClass.lpfnWndProc = DockBarWndProc;
-  barClass.hInstance = gApp.m_hInstance;
+  barClass.hInstance = gWindowKit.m_hInstance;
   barClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
   barClass.lpszClassName = kBarClass;
   RegisterClassA(&barClass);
@@ -74,7 +66,7 @@ int CDockBar::Create(uint16_t barId, uint16_t frameWindowId, int side, int barRo
   bool movedOnScreen = false;
   CAppWindow* owner = Frame();
   if (!owner || !owner->hwnd) return kStatusWindowFailed;
-  if (gApp.IsStateLoaded()) {
+  if (gWindowKit.IsStateLoaded()) {
     uint8_t record[sizeof(BarStateRecord)];
     int got = ReadDataFile("(ORV)Bar", id, record, sizeof(record), 0);
     if (gMonitorLayout.iCount == 0) GetMonitorRects();
@@ -92,8 +84,8 @@ int CDockBar::Create(uint16_t barId, uint16_t frameWindowId, int side, int barRo
   if (state.iX == -1) {
     // No saved position: after the bars already in that row.
     int end = 0;
-    for (int i = 0; i < gApp.GetBarCount(); ++i) {
-      CDockBar* other = gApp.GetBarAt(i);
+    for (int i = 0; i < gWindowKit.GetBarCount(); ++i) {
+      CDockBar* other = gWindowKit.GetBarAt(i);
       if (other == this || other->frameId != frameId || other->dockSide != state.iSide ||
           other->row != row || !other->IsVisible())
         continue;
@@ -106,7 +98,7 @@ int CDockBar::Create(uint16_t barId, uint16_t frameWindowId, int side, int barRo
   const char* caption = gStringTable.GetText(titleId, 0);
   hwnd = CreateWindowExA(WS_EX_TOOLWINDOW, kBarClass, caption ? caption : "",
                          WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0, 0, owner->hwnd,
-                         nullptr, gApp.m_hInstance, nullptr);
+                         nullptr, gWindowKit.m_hInstance, nullptr);
   if (!hwnd) return kStatusWindowFailed;
   SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   int code = frameId * 256 + (state.iSide & 0xFF);
@@ -129,7 +121,7 @@ int CDockBar::Create(uint16_t barId, uint16_t frameWindowId, int side, int barRo
 
 void CDockBar::Destroy() {
   for (int i = 0; i < items.count; ++i) {
-    CUIItem* item = ItemAt(this, i);
+    CUIItem* item = ItemAt(i);
     item->Destroy();
     delete item;
   }
@@ -156,7 +148,7 @@ int CDockBar::BuildItems(const uint16_t* idList) {
   }
   pendingIds_ = nullptr;
   for (const uint16_t* entry = idList; entry && *entry != kListEnd; ++entry) {
-    CommandRecord* command = gApp.Command(*entry);
+    CommandRecord* command = gWindowKit.Command(*entry);
     if (!command) return kStatusUnknownCommand;
     CUIItem* item = CreateUIItem(command->kind, command->data);
     if (!item) return kStatusItemFailed;
@@ -184,7 +176,7 @@ int CDockBar::BuildItems(const uint16_t* idList) {
   if (overflow->Create(kOverflowMenuCommand, hwnd, owner->hwnd, nullptr) != 0) {
     overflow->Destroy();
     delete overflow;
-    return gApp.Command(kOverflowMenuCommand) ? kStatusItemFailed : kStatusUnknownCommand;
+    return gWindowKit.Command(kOverflowMenuCommand) ? kStatusItemFailed : kStatusUnknownCommand;
   }
   overflow->idList = overflowIds;
   PtrArrayAppend(&items, overflow);
@@ -199,9 +191,9 @@ int CDockBar::BuildItems(const uint16_t* idList) {
   const bool vertical = dockSide >= 2;
   LayoutItems(vertical ? thickness : length, vertical ? length : thickness, true);
   for (int i = 0; i < items.count; ++i)
-    if (!ItemAt(this, i)->hwnd) return kStatusItemFailed;
+    if (!ItemAt(i)->hwnd) return kStatusItemFailed;
   for (int i = 0; i < items.count; ++i) {
-    const CUIItem* item = ItemAt(this, i);
+    const CUIItem* item = ItemAt(i);
     const CommandRecord* command = item->GetCommand();
     // On a menu the same bit marks a menu-bar entry; only a static is the
     // status item.
@@ -238,138 +230,8 @@ int CDockBar::HitTestGrip() const {
   return 0;
 }
 
-bool CDockBar::MeasureItems() {
-  int orientation = Orientation();
-  if (!records_.SetCapacity(items.count > 0 ? items.count : 1, 0)) return false;
-  records_.count = 0;
-  for (int i = 0; i < items.count; ++i) {
-    CUIItem* item = ItemAt(this, i);
-    const CommandRecord* command = gApp.Command(uint16_t(item->id));
-    BarItem record = {};
-    record.wId = uint16_t(item->id);
-    if (command) {
-      item->Layout(command, orientation);
-      record.ulCommandFlags = command->flags;
-      record.bSeparator = command->kind == kItemSeparator;
-    }
-    record.iWidth = item->width;
-    record.iHeight = item->height;
-    records_.Append(&record, 1);
-  }
-  measuredOrientation_ = orientation;
-  return true;
-}
-
-int CDockBar::RequiredThickness() {
-  if (measuredOrientation_ != Orientation()) MeasureItems();
-  minThickness = uint16_t(RequiredBarThickness(records_.data, records_.count, Orientation()));
-  if (flags & kBarSizable) {
-    if (thickness < minThickness) thickness = minThickness;
-  } else {
-    thickness = minThickness;
-  }
-  return thickness;
-}
-
-void CDockBar::LayoutItems(int width, int height, bool force) {
-  if (!hwnd || items.count == 0) return;
-  if (width < 0 || height < 0) {
-    RECT client;
-    GetClientRect(hwnd, &client);
-    width = client.right;
-    height = client.bottom;
-  }
-  int orientation = Orientation();
-  RECT whole = {0, 0, width, height};
-  RECT grip = {}, close = {};
-  if (dockSide >= 0 && !GripperLocked())
-    DrawGripper(nullptr, whole, &grip, &close, orientation == 0, flags & kBarCloseBox, false,
-                int(GetWindowDpi(hwnd)));
-  RECT itemsArea = whole;
-  if (orientation == 0) itemsArea.left = grip.right;
-  else if (orientation == 1) itemsArea.top = grip.bottom;
-  bool unchanged = SameRect(lastRects_[0], itemsArea) && SameRect(lastRects_[1], grip) &&
-                   SameRect(lastRects_[2], close) && measuredOrientation_ == orientation;
-  gripperRect = grip;
-  closeRect = close;
-  clientRect = itemsArea;
-  if (!force && unchanged) return;
-  lastRects_[0] = itemsArea;
-  lastRects_[1] = grip;
-  lastRects_[2] = close;
-  if (!MeasureItems()) return;
-  BarItemsArea area = {};
-  area.orientation = orientation;
-  area.gap = itemGap;
-  if (orientation == 2) {
-    area.length = width;
-    area.thickness = height;
-  } else {
-    bool vertical = orientation == 1;
-    area.itemsStart = (vertical ? grip.bottom - grip.top : grip.right - grip.left) + kBarMargin;
-    area.length = vertical ? height : width;
-    area.thickness = vertical ? width : height;
-  }
-  BarItemsResult result;
-  LayoutBarItems(records_.data, records_.count, area, overflowIds, &result);
-  if (!measureOnly_) PlaceItems();
-  naturalLength = int16_t(result.naturalLength);
-  minLength = int16_t(result.minLength);
-  length = uint16_t(result.naturalLength);
-  if (orientation == 2) thickness = uint16_t(result.thickness);
-  else RequiredThickness();
-}
-
-void CDockBar::RefitItems() {
-  if (!hwnd) return;
-  if (dockSide < 0) {
-    SendMessageA(hwnd, MSG_REFIT, 0, 0);
-    return;
-  }
-  // The bays place the bar by its natural length, which only a measuring
-  // finds: a layout of the frame alone would keep the bar, and the item,
-  // as they were.
-  LayoutItems(-1, -1, true);
-  if (CAppWindow* owner = Frame()) owner->Relayout();
-}
-
-// Each item to its laid-out place: a new one's window is made there (shown,
-// or hidden when it overflowed), a kept one moves only when its place or
-// its showing changed, so a layout that changes nothing costs no window
-// traffic and repaints nothing.
-void CDockBar::PlaceItems() {
-  RECT none = {0, 0, 0, 0};
-  while (placed_.count < items.count)
-    if (placed_.Append(&none, 1) < 0) return;
-  for (int i = 0; i < items.count; ++i) {
-    CUIItem* item = ItemAt(this, i);
-    const BarItem& record = records_.data[i];
-    RECT rect = {record.iX, record.iY, record.iX + record.iCx, record.iY + record.iCy};
-    if (!item->hwnd) {
-      if (item->CreateAt(hwnd, rect, record.bShown) != 0) continue;
-      placed_.data[i] = record.bShown ? rect : none;
-      continue;
-    }
-    const bool visible = (GetWindowLongPtrA(item->hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
-    if (!record.bShown) {
-      if (visible) ShowWindow(item->hwnd, SW_HIDE);
-      continue;
-    }
-    if (visible && EqualRect(&rect, &placed_.data[i])) {
-      // Measuring set the item's own size: it keeps the window's.
-      item->x = record.iX;
-      item->y = record.iY;
-      item->width = record.iCx;
-      item->height = record.iCy;
-      continue;
-    }
-    item->SetPosition(record.iX, record.iY, record.iCx, record.iCy);
-    placed_.data[i] = rect;
-  }
-}
-
 void CDockBar::Dock(int code, int newX, int newY, int newLength, int newThickness, bool reparent) {
-  CDockBay* bay = (code & 0xFF) == kBarFloating ? nullptr : gApp.FindDockBay(uint16_t(code));
+  CDockBay* bay = (code & 0xFF) == kBarFloating ? nullptr : gWindowKit.FindDockBay(uint16_t(code));
   CAppWindow* owner = Frame();
   DWORD style = bay ? DockedStyle() : FloatingStyle(flags);
   if (reparent) {
@@ -444,7 +306,7 @@ void CDockBar::ShowBusy(bool on) {
     RECT client;
     GetClientRect(hwnd, &client);
     busyOverlay = CreateWindowExA(WS_EX_TRANSPARENT, kBusyClass, "", WS_CHILD, 0, 0, client.right,
-                                  client.bottom, hwnd, nullptr, gApp.m_hInstance, nullptr);
+                                  client.bottom, hwnd, nullptr, gWindowKit.m_hInstance, nullptr);
     if (busyOverlay)
       SetWindowPos(busyOverlay, HWND_TOP, 0, 0, client.right, client.bottom,
                    SWP_SHOWWINDOW | SWP_NOREDRAW | SWP_NOACTIVATE);
@@ -473,7 +335,7 @@ void CDockBar::StartDrag(POINT cursor, bool) {
 void CDockBar::DragTo(POINT cursor) {
   POINT topLeft = {cursor.x - dragOffset.x, cursor.y - dragOffset.y};
   int sideBefore = dockSide;
-  gApp.DockBarAt(this, topLeft, cursor);
+  gWindowKit.DockBarAt(this, topLeft, cursor);
   if (dockSide != sideBefore) {
     // A new orientation: keep the cursor on the bar's near end.
     dragOffset = {dockSide >= 2 ? 0 : 8, dockSide >= 0 && dockSide < 2 ? 0 : 8};
@@ -485,244 +347,4 @@ void CDockBar::EndDrag() {
   if (!dragging) return;
   dragging = false;
   if (GetCapture() == hwnd) ReleaseCapture();
-}
-
-void CDockBar::Paint(HDC dc) {
-  RECT client;
-  GetClientRect(hwnd, &client);
-  bool docked = dockSide >= 0;
-  bool vertical = dockSide >= 2;
-  FillRectColor(dc, client, GetThemeColor(0));
-  RECT body = client;
-  DrawGradient(dc, GetThemeColor(1), GetThemeColor(0), body, !vertical);
-  DrawEdge3D(dc, body, true, GetThemeColor(27), GetThemeColor(26));
-  if (docked) {
-    RoundCorners(GetParent(hwnd), dc, body, 15);
-    if (!GripperLocked())
-      DrawGripper(dc, client, &gripperRect, &closeRect, !vertical, flags & kBarCloseBox,
-                  closeState == 1, int(GetWindowDpi(hwnd)));
-  }
-}
-
-void CDockBar::OnPaint(HDC dc) {
-  if (!paintItems_) {
-    Paint(dc);
-    return;
-  }
-  paintItems_ = false;
-  PaintWithItems();
-}
-
-namespace {
-
-// An item the bar can paint for it: a window of the item class with no
-// windows of its own inside.
-bool PaintedByBar(const CUIItem* item) {
-  if (!item->hwnd || !(GetWindowLongPtrA(item->hwnd, GWL_STYLE) & WS_VISIBLE)) return false;
-  if (GetWindow(item->hwnd, GW_CHILD)) return false;
-  return GetWindowLongPtrA(item->hwnd, GWLP_WNDPROC) == LONG_PTR(UIItemWndProc);
-}
-
-}  // namespace
-
-// The items the bar can paint are marked painted (their windows stay as
-// they are, shown), and the bar's next paint draws them with itself.
-void CDockBar::TakeItemPaints() {
-  if (!hwnd || dockSide < 0 || !IsWindowVisible(hwnd)) return;
-  for (int i = 0; i < items.count; ++i) {
-    const CUIItem* item = ItemAt(this, i);
-    if (PaintedByBar(item)) ValidateRect(item->hwnd, nullptr);
-  }
-  paintItems_ = true;
-  InvalidateRect(hwnd, nullptr, FALSE);
-}
-
-// The bar and its items onto one surface, put on the screen through a
-// context that does not leave the items out; the items stay valid, so they
-// paint themselves only when something of theirs changes. An item this
-// cannot paint is asked to paint itself.
-void CDockBar::PaintWithItems() {
-  HDC screen = GetDCEx(hwnd, nullptr, DCX_CACHE | DCX_CLIPSIBLINGS);
-  if (!screen) return;
-  RECT client;
-  GetClientRect(hwnd, &client);
-  HDC dc = screen;
-  {
-    CMemoryDC surface(dc, client.right, client.bottom);
-    Paint(dc);
-    for (int i = 0; i < items.count; ++i) {
-      CUIItem* item = ItemAt(this, i);
-      if (!item->hwnd || !(GetWindowLongPtrA(item->hwnd, GWL_STYLE) & WS_VISIBLE)) continue;
-      if (!PaintedByBar(item)) {
-        RedrawWindow(item->hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-        continue;
-      }
-      RECT place, own;
-      GetWindowRect(item->hwnd, &place);
-      MapWindowPoints(nullptr, hwnd, reinterpret_cast<POINT*>(&place), 2);
-      GetClientRect(item->hwnd, &own);
-      int saved = SaveDC(dc);
-      IntersectClipRect(dc, place.left, place.top, place.right, place.bottom);
-      OffsetViewportOrgEx(dc, place.left, place.top, nullptr);
-      {
-        CSurfaceWindow lent(dc, item->hwnd);
-        item->Paint(dc, own);
-      }
-      RestoreDC(dc, saved);
-    }
-  }
-  ReleaseDC(hwnd, screen);
-}
-
-LRESULT CALLBACK DockBarWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  CDockBar* bar = BarOf(window);
-  if (!bar) return DefWindowProcA(window, message, wParam, lParam);
-  CAppWindow* frame = bar->Frame();
-  switch (message) {
-    case WM_DESTROY:
-      bar->SaveState();
-      break;
-    case WM_SIZE: {
-      SIZE size = {LOWORD(lParam), HIWORD(lParam)};
-      if (size.cx != bar->lastSize.cx || size.cy != bar->lastSize.cy) {
-        bar->lastSize = size;
-        bar->LayoutItems(size.cx, size.cy, true);
-        if (bar->busyOverlay)
-          SetWindowPos(bar->busyOverlay, HWND_TOP, 0, 0, size.cx, size.cy,
-                       SWP_NOACTIVATE | SWP_NOREDRAW);
-      }
-      return 0;
-    }
-    case WM_ACTIVATE:
-      if (LOWORD(wParam) != WA_INACTIVE && frame) {
-        gApp.m_iActiveWindowId = frame->id;
-        gApp.RepaintFrames();
-      }
-      return 0;
-    case WM_NCACTIVATE:
-      return DefWindowProcA(window, message, frame && gApp.m_iActiveWindowId == frame->id,
-                            lParam);
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT paint;
-      HDC dc = BeginPaint(window, &paint);
-      bar->OnPaint(dc);
-      EndPaint(window, &paint);
-      return 0;
-    }
-    case WM_LBUTTONDOWN: {
-      POINT cursor;
-      GetCursorPos(&cursor);
-      int hit = bar->HitTestGrip();
-      if (hit == 1) {
-        bar->StartDrag(cursor, false);
-      } else if (hit == 2) {
-        bar->closeState = 1;
-        SetCapture(window);
-        InvalidateRect(window, &bar->closeRect, FALSE);
-      }
-      return 0;
-    }
-    case WM_MOUSEMOVE: {
-      if (bar->dragging) {
-        POINT cursor;
-        GetCursorPos(&cursor);
-        bar->DragTo(cursor);
-        return 0;
-      }
-      if (bar->closeState >= 0 || (bar->flags & kBarCloseBox)) {
-        POINT at = {short(LOWORD(lParam)), short(HIWORD(lParam))};
-        int hot = PtInRect(&bar->closeRect, at) ? 1 : 0;
-        if (GetCapture() != window && hot != (bar->closeState == 1)) {
-          bar->closeState = hot ? 1 : 0;
-          InvalidateRect(window, &bar->closeRect, FALSE);
-        }
-      }
-      return 0;
-    }
-    case WM_LBUTTONUP:
-      if (bar->dragging) {
-        bar->EndDrag();
-      } else if (GetCapture() == window) {
-        ReleaseCapture();
-        POINT at = {short(LOWORD(lParam)), short(HIWORD(lParam))};
-        bool onClose = PtInRect(&bar->closeRect, at);
-        bar->closeState = 0;
-        InvalidateRect(window, &bar->closeRect, FALSE);
-        if (onClose) gApp.ShowBar(bar, false);
-      }
-      return 0;
-    case WM_CAPTURECHANGED:
-      if (bar->dragging && reinterpret_cast<HWND>(lParam) != window) bar->dragging = false;
-      return 0;
-    case WM_NCLBUTTONDOWN: {
-      SetActiveWindow(window);
-      if (!frame) break;
-      if (wParam == HTCAPTION) {
-        // A floating bar's caption drags it like the gripper, so it can dock.
-        if (frame->flags & kWindowBarPositionsLocked) return 0;
-        POINT cursor = {short(LOWORD(lParam)), short(HIWORD(lParam))};
-        bar->StartDrag(cursor, true);
-        return 0;
-      }
-      if (frame->flags & kWindowBarSizesLocked) return 0;
-      break;
-    }
-    case WM_CLOSE:
-      gApp.ShowBar(bar, false);
-      return 0;
-    case WM_NCRBUTTONUP:
-    case WM_RBUTTONUP:
-      if (frame) SendMessageA(frame->hwnd, MSG_WINDOW_MENU, 0, 0);
-      return 0;
-    case WM_SIZING:
-      if (bar->dockSide < 0) {
-        // The items wrap for the new width; the height follows the lines.
-        RECT* sizing = reinterpret_cast<RECT*>(lParam);
-        SIZE frameSize = bar->FloatingOuterSize(0, 0);
-        int clientWidth = (sizing->right - sizing->left) - frameSize.cx;
-        int clientHeight = (sizing->bottom - sizing->top) - frameSize.cy;
-        bar->LayoutItems(clientWidth, clientHeight, true);
-        SIZE outer = bar->FloatingOuterSize(bar->length, bar->thickness);
-        if (wParam == WMSZ_LEFT || wParam == WMSZ_TOPLEFT || wParam == WMSZ_BOTTOMLEFT)
-          sizing->left = sizing->right - outer.cx;
-        else
-          sizing->right = sizing->left + outer.cx;
-        if (wParam == WMSZ_TOP || wParam == WMSZ_TOPLEFT || wParam == WMSZ_TOPRIGHT)
-          sizing->top = sizing->bottom - outer.cy;
-        else
-          sizing->bottom = sizing->top + outer.cy;
-        return 1;
-      }
-      break;
-    case WM_DPICHANGED:
-      if (bar->dockSide < 0) PostMessageA(window, MSG_REFIT, 0, 0);
-      return 0;
-    case MSG_REFIT: {
-      bar->LayoutItems(-1, -1, true);
-      SIZE outer = bar->FloatingOuterSize(bar->length, bar->thickness);
-      SetWindowPos(window, nullptr, 0, 0, outer.cx, outer.cy,
-                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-      return 0;
-    }
-    case MSG_ITEM_NOTIFY:
-      if (frame) return SendMessageA(frame->hwnd, message, wParam, lParam);
-      return 0;
-    case MSG_SET_OPEN_POPUP:
-      bar->openPopup = reinterpret_cast<CMenu*>(lParam);
-      return 0;
-    case MSG_GET_OPEN_POPUP:
-      return reinterpret_cast<LRESULT>(bar->openPopup);
-    case MSG_PAINT_BACKGROUND:
-      return PaintBackgroundAt(reinterpret_cast<HDC>(wParam), lParam,
-                               [bar](HDC dc) { bar->Paint(dc); });
-    case WM_NOTIFY: {
-      const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
-      if (header && header->hwndFrom && header->hwndFrom != window)
-        return SendMessageA(header->hwndFrom, WM_NOTIFY, wParam, lParam);
-      return 0;
-    }
-  }
-  return DefWindowProcA(window, message, wParam, lParam);
 }

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "framework/app/grow_array.h"
+#include "framework/base/grow_array.h"
 #include "framework/window/bar_layout.h"
 #include "framework/window/bay_layout.h"
 #include "framework/window/window_flags.h"
@@ -94,6 +94,7 @@ class CDockBar {
   // would), so the items are not painted one window at a time. Only a
   // visible docked bar takes part.
   void TakeItemPaints();
+  CUIItem* ItemAt(int index) const { return static_cast<CUIItem*>(items.data[index]); }
 
   HWND hwnd = nullptr;
   HWND busyOverlay = nullptr;

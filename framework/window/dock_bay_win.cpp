@@ -4,12 +4,12 @@
 
 #include <cstdlib>
 
-#include "framework/app/app_win.h"
+#include "framework/screen/monitors_win.h"
 #include "framework/draw/draw_helpers_win.h"
 #include "framework/draw/font_cache_win.h"
-#include "framework/draw/monitors_win.h"
 #include "framework/window/app_window_win.h"
 #include "framework/window/dock_bar_win.h"
+#include "framework/window/window_kit_win.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ COLORREF BayColor() { return GetThemeColor(0); }
 int CDockBay::Create(int baySide, uint16_t frame, int orientation) {
   WNDCLASSA bayClass = {};
   bayClass.lpfnWndProc = DockBayWndProc;
-  bayClass.hInstance = gApp.m_hInstance;
+  bayClass.hInstance = gWindowKit.m_hInstance;
   bayClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
   bayClass.lpszClassName = kBayClass;
   RegisterClassA(&bayClass);
@@ -45,12 +45,12 @@ int CDockBay::Create(int baySide, uint16_t frame, int orientation) {
   frameId = frame;
   code = uint16_t(side + 256 * frameId);
   vertical = orientation != 0;
-  CAppWindow* window = gApp.FindAppWindowById(frameId);
+  CAppWindow* window = gWindowKit.FindAppWindowById(frameId);
   if (!window || !window->hwnd) return kStatusWindowFailed;
   grip = ((side == kSideBottom || side == kSideRight) && (window->flags & kWindowSizable)) ? 0 : -1;
   gripSize = int((window->dpi & 0xFFF) / 6);
   hwnd = CreateWindowExA(0, kBayClass, "", WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0,
-                         0, window->hwnd, nullptr, gApp.m_hInstance, nullptr);
+                         0, window->hwnd, nullptr, gWindowKit.m_hInstance, nullptr);
   if (!hwnd) return kStatusWindowFailed;
   SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   return 0;
@@ -61,14 +61,14 @@ void CDockBay::Destroy() {
   hwnd = nullptr;
 }
 
-CAppWindow* CDockBay::Frame() const { return gApp.FindAppWindowById(frameId); }
+CAppWindow* CDockBay::Frame() const { return gWindowKit.FindAppWindowById(frameId); }
 
 int CDockBay::CompactRows() {
   BayBar records[kMaxBarsPerBay];
   CDockBar* bars[kMaxBarsPerBay];
   int n = 0;
-  for (int i = 0; i < gApp.GetBarCount() && n < kMaxBarsPerBay; ++i) {
-    CDockBar* bar = gApp.GetBarAt(i);
+  for (int i = 0; i < gWindowKit.GetBarCount() && n < kMaxBarsPerBay; ++i) {
+    CDockBar* bar = gWindowKit.GetBarAt(i);
     if (!InBay(bar, this) || !bar->IsVisible()) continue;
     records[n] = {};
     records[n].iRow = bar->row;
@@ -87,8 +87,8 @@ int32_t CDockBay::Layout(int32_t bayLength) {
   CDockBar* bars[kMaxBarsPerBay];
   int n = 0;
   bool bottomHasBars = false;
-  for (int i = 0; i < gApp.GetBarCount(); ++i) {
-    CDockBar* bar = gApp.GetBarAt(i);
+  for (int i = 0; i < gWindowKit.GetBarCount(); ++i) {
+    CDockBar* bar = gWindowKit.GetBarAt(i);
     if (bar->frameId == frameId && bar->dockSide == kSideBottom && bar->IsVisible())
       bottomHasBars = true;
     if (!InBay(bar, this) || !bar->IsVisible() || n >= kMaxBarsPerBay) continue;
@@ -165,8 +165,8 @@ int CDockBay::HitTestDrop(CDockBar* bar, POINT topLeft, POINT cursor) {
   DropNeighbour others[kMaxBarsPerBay];
   CDockBar* otherBars[kMaxBarsPerBay];
   int n = 0;
-  for (int i = 0; i < gApp.GetBarCount() && n < kMaxBarsPerBay; ++i) {
-    CDockBar* other = gApp.GetBarAt(i);
+  for (int i = 0; i < gWindowKit.GetBarCount() && n < kMaxBarsPerBay; ++i) {
+    CDockBar* other = gWindowKit.GetBarAt(i);
     if (other == bar || !InBay(other, this) || !other->IsVisible()) continue;
     others[n] = {other->row, other->placedPos, other->placedLength};
     otherBars[n++] = other;
@@ -192,8 +192,8 @@ int CDockBay::HitTestDrop(CDockBar* bar, POINT topLeft, POINT cursor) {
   if (!HitTestDropRules(q, &result)) return -1;
   if (result.keepPlace) return code;
   if (result.insertRow) {
-    for (int i = 0; i < gApp.GetBarCount(); ++i) {
-      CDockBar* other = gApp.GetBarAt(i);
+    for (int i = 0; i < gWindowKit.GetBarCount(); ++i) {
+      CDockBar* other = gWindowKit.GetBarAt(i);
       if (InBay(other, this) && other->row >= result.row) ++other->row;
     }
   }
@@ -233,8 +233,8 @@ LRESULT CALLBACK DockBayWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
       if (bay->side == kSideBottom || bay->side == kSideRight) moved = -moved;
       int32_t size = bay->dragStartSize + moved;
       int32_t least = 0;
-      for (int i = 0; i < gApp.GetBarCount(); ++i) {
-        CDockBar* bar = gApp.GetBarAt(i);
+      for (int i = 0; i < gWindowKit.GetBarCount(); ++i) {
+        CDockBar* bar = gWindowKit.GetBarAt(i);
         if (InBay(bar, bay) && bar->row == bay->dragRow && bar->IsVisible() &&
             bar->minThickness > least)
           least = bar->minThickness;
@@ -245,8 +245,8 @@ LRESULT CALLBACK DockBayWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
       int32_t most = bay->vertical ? client.right : client.bottom;
       if (size > most) size = most;
       if (size < least) size = least;
-      for (int i = 0; i < gApp.GetBarCount(); ++i) {
-        CDockBar* bar = gApp.GetBarAt(i);
+      for (int i = 0; i < gWindowKit.GetBarCount(); ++i) {
+        CDockBar* bar = gWindowKit.GetBarAt(i);
         if (InBay(bar, bay) && bar->row == bay->dragRow && (bar->flags & kBarSizable))
           bar->thickness = uint16_t(size);
       }

@@ -4,7 +4,7 @@
 // others. Not thread-safe by itself: the window guards it with its mutex.
 #include <cstdint>
 
-#include "framework/app/grow_array.h"
+#include "framework/base/grow_array.h"
 
 constexpr int kStatusTextChars = 1024;
 

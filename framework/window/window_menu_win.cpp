@@ -7,12 +7,12 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "framework/app/app_win.h"
+#include "framework/screen/monitors_win.h"
 #include "framework/draw/draw_helpers_win.h"
 #include "framework/draw/font_cache_win.h"
-#include "framework/draw/monitors_win.h"
 #include "framework/window/app_window_win.h"
 #include "framework/window/dock_bar_win.h"
+#include "framework/window/window_kit_win.h"
 
 namespace {
 
@@ -34,28 +34,28 @@ const int kCustomSlot[4] = {kCustomBackground, kCustomFocus, kCustomText, kCusto
 COLORREF gDialogCustomColors[16];  // the colour dialog's own 16 custom colours
 
 int CurrentScheme() {
-  int scheme = gApp.m_state.bColorScheme;
+  int scheme = gWindowKit.m_state.bColorScheme;
   return scheme == kSchemeUnset ? FontCache().scheme : scheme;
 }
 
 bool AskRestart(HWND owner) {
-  return gApp.ShowMessageText(owner, gApp.m_szProductName, kRestartQuestion, 0, 0x328, 0) == 1;
+  return gWindowKit.ShowMessageText(owner, gWindowKit.m_szProductName, kRestartQuestion, 0, 0x328, 0) == 1;
 }
 
 void ChooseCustomColor(HWND owner, int entry) {
-  uint32_t& stored = gApp.m_state.aulThemeValues[kCustomSlot[entry]];
+  uint32_t& stored = gWindowKit.m_state.aulThemeValues[kCustomSlot[entry]];
   CHOOSECOLORA choose = {};
   choose.lStructSize = sizeof(choose);
   choose.hwndOwner = owner;
   choose.rgbResult = stored & 0xFFFFFF;
   choose.lpCustColors = gDialogCustomColors;
   choose.Flags = CC_RGBINIT | CC_FULLOPEN | CC_ANYCOLOR;
-  gApp.EnterModal(true);
+  gWindowKit.EnterModal(true);
   BOOL chosen = ChooseColorA(&choose);
-  gApp.EnterModal(false);
+  gWindowKit.EnterModal(false);
   if (!chosen) return;
   stored = choose.rgbResult;
-  gApp.SetTheme(kSchemeCustom);
+  gWindowKit.SetTheme(kSchemeCustom);
 }
 
 // Sizes are pixels at 96 DPI; the dialog speaks points at the screen's DPI.
@@ -63,24 +63,24 @@ bool ChooseCustomFont(HWND owner) {
   HDC screen = GetDC(nullptr);
   int screenDpi = GetDeviceCaps(screen, LOGPIXELSY);
   ReleaseDC(nullptr, screen);
-  int size = gApp.m_state.iFontSize > 0 ? gApp.m_state.iFontSize : kDefaultUISize;
+  int size = gWindowKit.m_state.iFontSize > 0 ? gWindowKit.m_state.iFontSize : kDefaultUISize;
   LOGFONTA font = {};
   font.lfHeight = -MulDiv(size, screenDpi, 96);
   font.lfWeight = FW_NORMAL;
   font.lfCharSet = DEFAULT_CHARSET;
   snprintf(font.lfFaceName, sizeof(font.lfFaceName), "%s",
-           gApp.m_state.szFontFace[0] ? gApp.m_state.szFontFace : "MS Shell Dlg");
+           gWindowKit.m_state.szFontFace[0] ? gWindowKit.m_state.szFontFace : "MS Shell Dlg");
   CHOOSEFONTA choose = {};
   choose.lStructSize = sizeof(choose);
   choose.hwndOwner = owner;
   choose.lpLogFont = &font;
   choose.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_FORCEFONTEXIST;
-  gApp.EnterModal(true);
+  gWindowKit.EnterModal(true);
   BOOL chosen = ChooseFontA(&choose);
-  gApp.EnterModal(false);
+  gWindowKit.EnterModal(false);
   if (!chosen) return false;
-  snprintf(gApp.m_state.szFontFace, sizeof(gApp.m_state.szFontFace), "%s", font.lfFaceName);
-  if (choose.iPointSize > 0) gApp.m_state.iFontSize = MulDiv(choose.iPointSize, 96, 720);
+  snprintf(gWindowKit.m_state.szFontFace, sizeof(gWindowKit.m_state.szFontFace), "%s", font.lfFaceName);
+  if (choose.iPointSize > 0) gWindowKit.m_state.iFontSize = MulDiv(choose.iPointSize, 96, 720);
   return true;
 }
 
@@ -90,11 +90,11 @@ const uint16_t* CAppWindow::UpdateBarCommands() {
   int n = 0;
   bool anyBar = false;
   const int fixedCount = 8;  // separator, seven entries; the end mark follows
-  for (int i = 0; i < gApp.GetBarCount() && n < kWindowMenuIds - fixedCount - 1; ++i) {
-    CDockBar* bar = gApp.GetBarAt(i);
+  for (int i = 0; i < gWindowKit.GetBarCount() && n < kWindowMenuIds - fixedCount - 1; ++i) {
+    CDockBar* bar = gWindowKit.GetBarAt(i);
     if (bar->frameId != id) continue;
     menuIds[n++] = bar->id;
-    gApp.CheckCommand(bar->id, bar->IsVisible());
+    gWindowKit.CheckCommand(bar->id, bar->IsVisible());
     anyBar = true;
   }
   if (anyBar) menuIds[n++] = kSeparatorCommand;
@@ -102,29 +102,29 @@ const uint16_t* CAppWindow::UpdateBarCommands() {
                          kCmdTransparency})
     menuIds[n++] = fixed;
   menuIds[n] = kListEnd;
-  gApp.CheckCommand(kCmdTopmost, flags & kWindowTopmost);
-  gApp.CheckCommand(kCmdTaskbar, flags & kWindowTaskbarButton);
-  gApp.CheckCommand(kCmdCaptionNormal, !(flags & kWindowCaptionBits));
-  gApp.CheckCommand(kCmdCaptionSmall, flags & kWindowSmallCaption);
-  gApp.CheckCommand(kCmdCaptionNone, flags & kWindowNoCaption);
-  gApp.CheckCommand(kCmdBorderless, flags & kWindowBorderless);
+  gWindowKit.CheckCommand(kCmdTopmost, flags & kWindowTopmost);
+  gWindowKit.CheckCommand(kCmdTaskbar, flags & kWindowTaskbarButton);
+  gWindowKit.CheckCommand(kCmdCaptionNormal, !(flags & kWindowCaptionBits));
+  gWindowKit.CheckCommand(kCmdCaptionSmall, flags & kWindowSmallCaption);
+  gWindowKit.CheckCommand(kCmdCaptionNone, flags & kWindowNoCaption);
+  gWindowKit.CheckCommand(kCmdBorderless, flags & kWindowBorderless);
   int scheme = CurrentScheme();
-  for (int s = 0; s < 3; ++s) gApp.CheckCommand(uint16_t(kCmdSchemeNone + s), scheme == s);
-  bool customFace = gApp.m_state.szFontFace[0] != 0;
-  gApp.CheckCommand(kCmdFontDefault, !customFace);
-  gApp.CheckCommand(kCmdFontCustom, customFace);
-  gApp.CheckCommand(kCmdLockBarPositions, flags & kWindowBarPositionsLocked);
-  gApp.CheckCommand(kCmdLockBarSizes, flags & kWindowBarSizesLocked);
-  gApp.EnableCommand(kCmdLockBarPositions, anyBar);
-  gApp.EnableCommand(kCmdLockBarSizes, anyBar);
-  gApp.CheckCommand(kCmdLockPosition, flags & kWindowPositionLocked);
-  gApp.CheckCommand(kCmdLockSize, flags & kWindowSizeLocked);
-  gApp.CheckCommand(kCmdLockAll, (flags & kWindowAllLocks) == kWindowAllLocks);
-  gApp.CheckCommand(kCmdResolution, flags & kWindowKeepOnRescale);
+  for (int s = 0; s < 3; ++s) gWindowKit.CheckCommand(uint16_t(kCmdSchemeNone + s), scheme == s);
+  bool customFace = gWindowKit.m_state.szFontFace[0] != 0;
+  gWindowKit.CheckCommand(kCmdFontDefault, !customFace);
+  gWindowKit.CheckCommand(kCmdFontCustom, customFace);
+  gWindowKit.CheckCommand(kCmdLockBarPositions, flags & kWindowBarPositionsLocked);
+  gWindowKit.CheckCommand(kCmdLockBarSizes, flags & kWindowBarSizesLocked);
+  gWindowKit.EnableCommand(kCmdLockBarPositions, anyBar);
+  gWindowKit.EnableCommand(kCmdLockBarSizes, anyBar);
+  gWindowKit.CheckCommand(kCmdLockPosition, flags & kWindowPositionLocked);
+  gWindowKit.CheckCommand(kCmdLockSize, flags & kWindowSizeLocked);
+  gWindowKit.CheckCommand(kCmdLockAll, (flags & kWindowAllLocks) == kWindowAllLocks);
+  gWindowKit.CheckCommand(kCmdResolution, flags & kWindowKeepOnRescale);
   for (int i = 0; i <= 9; ++i)
-    gApp.CheckCommand(uint16_t(kCmdTransparencyOff + i), transparency == 10 * i);
-  gApp.EnableCommand(kCmdGhost, transparency > 0);
-  gApp.CheckCommand(kCmdGhost, ghost);
+    gWindowKit.CheckCommand(uint16_t(kCmdTransparencyOff + i), transparency == 10 * i);
+  gWindowKit.EnableCommand(kCmdGhost, transparency > 0);
+  gWindowKit.CheckCommand(kCmdGhost, ghost);
   return menuIds;
 }
 
@@ -134,8 +134,8 @@ void CAppWindow::Restyle() {
   bool visible = IsWindowVisible(hwnd) != 0;
   if (visible) {
     ShowWindow(hwnd, SW_HIDE);
-    for (int i = 0; i < gApp.GetBarCount(); ++i) {
-      CDockBar* bar = gApp.GetBarAt(i);
+    for (int i = 0; i < gWindowKit.GetBarCount(); ++i) {
+      CDockBar* bar = gWindowKit.GetBarAt(i);
       if (bar->frameId == id && bar->dockSide < 0 && bar->hwnd) ShowWindow(bar->hwnd, SW_HIDE);
     }
   }
@@ -187,16 +187,16 @@ bool CAppWindow::OnCommand(uint16_t command) {
     case kCmdCaptionNone: SetCaptionStyle(kWindowNoCaption); return true;
     case kCmdBorderless: SetCaptionStyle(kWindowBorderless); return true;
     case kCmdSchemeNone: case kCmdSchemeDefault: case kCmdSchemeCustom:
-      gApp.SetTheme(command - kCmdSchemeNone);
+      gWindowKit.SetTheme(command - kCmdSchemeNone);
       return true;
     case kCmdFontDefault:
-      if (gApp.m_state.szFontFace[0] && AskRestart(hwnd)) {
-        gApp.m_state.szFontFace[0] = 0;
-        gApp.RequestRestart();
+      if (gWindowKit.m_state.szFontFace[0] && AskRestart(hwnd)) {
+        gWindowKit.m_state.szFontFace[0] = 0;
+        gWindowKit.RequestRestart();
       }
       return true;
     case kCmdFontCustom:
-      if (ChooseCustomFont(hwnd) && AskRestart(hwnd)) gApp.RequestRestart();
+      if (ChooseCustomFont(hwnd) && AskRestart(hwnd)) gWindowKit.RequestRestart();
       return true;
     case kCmdLockBarPositions: ToggleFlag(kWindowBarPositionsLocked); return true;
     case kCmdLockBarSizes: ToggleFlag(kWindowBarSizesLocked); return true;
@@ -220,9 +220,9 @@ bool CAppWindow::OnCommand(uint16_t command) {
     ChooseCustomColor(hwnd, command - kCmdColorBackground);
     return true;
   }
-  CDockBar* bar = gApp.FindBar(command);
+  CDockBar* bar = gWindowKit.FindBar(command);
   if (bar && bar->frameId == id) {
-    gApp.ShowBar(bar, !bar->IsVisible());
+    gWindowKit.ShowBar(bar, !bar->IsVisible());
     return true;
   }
   return false;
@@ -241,14 +241,14 @@ LRESULT DrawWindowMenuSwatch(HDC dc, DrawIconRecord* record) {
   DeflateRectBy(rect, &frame, 4);
   FrameRectColor(dc, frame, RGB(0, 0, 0));
   DeflateRectBy(frame, &fill, 1);
-  uint32_t colour = gApp.m_state.aulThemeValues[kCustomSlot[record->key - kCmdColorBackground]];
+  uint32_t colour = gWindowKit.m_state.aulThemeValues[kCustomSlot[record->key - kCmdColorBackground]];
   FillRectColor(dc, fill, colour & 0xFFFFFF);
   return 1;
 }
 
 void FitFloatingBarsOnMonitors(CAppWindow* window) {
-  for (int i = 0; i < gApp.GetBarCount(); ++i) {
-    CDockBar* bar = gApp.GetBarAt(i);
+  for (int i = 0; i < gWindowKit.GetBarCount(); ++i) {
+    CDockBar* bar = gWindowKit.GetBarAt(i);
     if (bar->frameId != window->id || bar->dockSide >= 0 || !bar->hwnd) continue;
     RECT rect;
     GetWindowRect(bar->hwnd, &rect);

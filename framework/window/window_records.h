@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "framework/draw/monitor_geometry.h"
+#include "framework/screen/monitor_geometry.h"
 
 #pragma pack(push, 1)
 struct WindowPlacementRecord {

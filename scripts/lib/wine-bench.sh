@@ -1,7 +1,8 @@
 # The common run of a Windows benchmark program: packages, the Windows tree
 # and the benchmark target built, a Wine prefix of the benchmark's own, a
 # virtual screen when there is no display, then the program with its
-# arguments. Usage: bw_run_wine_bench <target> <exe path below build/win> [args...]
+# arguments, with the machine's load averages before and after. Usage:
+# bw_run_wine_bench <target> <exe path below build/win> [args...]
 bw_run_wine_bench() {
   local target=$1 exe=$BW_BUILD_DIR/win/$2 base=${1%_win}
   local work=$BW_BUILD_DIR/${base//_/-}
@@ -20,5 +21,11 @@ bw_run_wine_bench() {
     bw_start_xvfb DISPLAY || bw_die "Xvfb did not start"
     export DISPLAY
   fi
+  echo "load average before: $(bw_load_average)"
   "$BW_WINE" "$exe" "$@"
+  echo "load average after:  $(bw_load_average)"
 }
+
+# The machine's load averages (1, 5 and 15 minutes), printed beside every
+# figure: on a shared machine they say what the figures were measured under.
+bw_load_average() { cut -d' ' -f1-3 /proc/loadavg; }

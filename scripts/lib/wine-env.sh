@@ -93,7 +93,7 @@ CONF
 bw_wine_template() {
   local version template tmp
   version=$("$BW_WINE" --version 2>/dev/null | tr -c 'a-zA-Z0-9.\n' '_')
-  template=$BW_BUILD_DIR/wine-template-2-$version
+  template=$BW_BUILD_DIR/wine-template-3-$version
   if [ ! -f "$template/.complete" ]; then
     rm -rf "$template" "$template.tmp"
     tmp=$template.tmp
@@ -105,6 +105,10 @@ bw_wine_template() {
       # spare every destroyed visible window a two-second wait for one.
       "$BW_WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
       "$BW_WINESERVER" -w ) || return 1
+    # Caption buttons and close boxes are drawn with Marlett, which this Wine
+    # does not take from fonts-wine's folder: without it they read "0 1 r".
+    # Only Marlett: the other fonts there would change the dialog font.
+    cp /usr/share/wine/fonts/marlett.ttf "$tmp/prefix/drive_c/windows/Fonts/" || return 1
     touch "$tmp/.complete"
     mv "$tmp" "$template"
   fi

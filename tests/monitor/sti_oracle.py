@@ -21,7 +21,7 @@ sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path[:0] = [os.path.join(ROOT, "scripts", "lib"),
-                os.path.join(ROOT, "tests", "app", "profiles")]
+                os.path.join(ROOT, "tests", "app", "records")]
 import profile_destination  # noqa: E402
 import records_table  # noqa: E402
 

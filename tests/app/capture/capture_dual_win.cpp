@@ -13,7 +13,7 @@
 #include "app/capture/capture_win.h"
 #include "app/capture/screen_area_win.h"
 #include "app/document/history.h"
-#include "framework/draw/monitors_win.h"
+#include "framework/screen/monitors_win.h"
 #include "tests/app/capture/capture_harness_win.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/unix_command_win.h"

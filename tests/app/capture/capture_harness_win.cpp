@@ -10,7 +10,7 @@
 #include "app/capture/screen_area_win.h"
 #include "app/document/history.h"
 #include "framework/app/app_win.h"
-#include "framework/draw/dpi_api_win.h"
+#include "framework/screen/dpi_api_win.h"
 #include "tests/support/test_paths.h"
 
 HWND gBackground, gHelper, gChild, gHotkeyWindow;

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "app/document/image.h"
-#include "app/profiles/program_records.h"
-#include "app/startup/operation_errors.h"
+#include "app/errors/operation_errors.h"
+#include "app/records/program_records.h"
 #include "tests/support/unix_command_win.h"
 
 // Unique for every point of a 4096 x 4096 square around the origin.

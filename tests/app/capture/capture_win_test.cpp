@@ -15,7 +15,7 @@
 #include "app/capture/capture_win.h"
 #include "app/capture/screen_area_win.h"
 #include "app/document/history.h"
-#include "app/startup/program_hooks.h"
+#include "app/host/main_window_host.h"
 #include "framework/app/app_win.h"
 #include "tests/app/capture/capture_harness_win.h"
 
@@ -283,8 +283,8 @@ bool AnimationOn() {
 TEST_F(CaptureTest, HidesTheMainWindowThenWaitsBothDelays) {
   gMainWindow = CreateWindowA("CapturePattern", "main", WS_POPUP | WS_VISIBLE, 20, 20, 50, 50,
                               nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-  gProgramHooks.pfnGetMainWindow = []() -> void* { return gMainWindow; };
-  gProgramHooks.pfnShowMainWindow = [](int show) {
+  gMainWindowHost.pfnGetMainWindow = []() -> void* { return gMainWindow; };
+  gMainWindowHost.pfnShowMainWindow = [](int show) {
     gAnimationWhileHiding = AnimationOn();
     ShowWindow(gMainWindow, show ? SW_SHOW : SW_HIDE);
     return 1;
@@ -321,8 +321,8 @@ TEST_F(CaptureTest, HidesTheMainWindowThenWaitsBothDelays) {
   EXPECT_LT(double(end.QuadPart - start.QuadPart) * 1000.0 / double(frequency.QuadPart), 1000.0);
 
   SetWindowAnimation(animation);
-  gProgramHooks.pfnGetMainWindow = nullptr;
-  gProgramHooks.pfnShowMainWindow = nullptr;
+  gMainWindowHost.pfnGetMainWindow = nullptr;
+  gMainWindowHost.pfnShowMainWindow = nullptr;
   DestroyWindow(gMainWindow);
   gOptions.iCaptureDelay = 0;
 }

@@ -1,8 +1,8 @@
-// The device events over the still-image seam, in this process, on the test
-// prefix's own machine and user registry: the devices read at start, dialog
-// 2012 played from a helper thread with the controls' own messages, and the
-// store that registers and exports the bindings, also when one event key
-// refuses the write. sti_oracle.py decodes the exported table.
+// The device events in this process, on the test prefix's own machine and
+// user registry: the devices read at start, dialog 2012 played from a helper
+// thread with the controls' own messages, and the store that registers and
+// exports the bindings, also when one event key refuses the write.
+// sti_oracle.py decodes the exported table.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -17,10 +17,10 @@
 
 #include "app/devices/device_events_win.h"
 #include "app/devices/sti_registry_win.h"
-#include "app/mainwindow/still_image_seam.h"
+#include "app/options/edit_device_event_win.h"
 #include "app/profiles/profile_list.h"
-#include "app/profiles/settings_store.h"
-#include "app/startup/program_texts.h"
+#include "app/records/settings_store.h"
+#include "app/texts/program_texts.h"
 #include "framework/app/app_win.h"
 #include "framework/settings/data_folder.h"
 #include "tests/app/app_driver_win.h"
@@ -120,8 +120,7 @@ class DeviceEvents : public ::testing::Test {
     }
     ASSERT_EQ("", WriteStillImageFixture());
     RegDeleteKeyA(HKEY_CURRENT_USER, kUserKey);
-    ConnectDevices();
-    gStillImageSeam.pfnReadDevices();
+    ReadStiDevices();
   }
 };
 
@@ -144,7 +143,7 @@ TEST_F(DeviceEvents, ReaderTakesEachDevicesEventsUpToTheTable) {
 TEST_F(DeviceEvents, Dialog2012OffersTheDevicesAndKeepsTheWholeEventName) {
   StiEvent binding = {};
   EXPECT_TRUE(WithWindow<bool>(
-      "Edit Profile Event", [&] { return gStillImageSeam.pfnEditDeviceEvent(nullptr, &binding); },
+      "Edit Profile Event", [&] { return EditDeviceEvent(nullptr, &binding); },
       [&](HWND dialog) {
         EXPECT_EQ((std::vector<std::string>{"(Active profile)", "Screen", "My Scan Profile"}),
                   Items(dialog, kProfileCombo));
@@ -169,7 +168,7 @@ TEST_F(DeviceEvents, Dialog2012OffersTheDevicesAndKeepsTheWholeEventName) {
   StiEvent bound = Binding("Fake Scanner B", "Scan Button", "Screen");
   const StiEvent before = bound;
   EXPECT_FALSE(WithWindow<bool>(
-      "Edit Profile Event", [&] { return gStillImageSeam.pfnEditDeviceEvent(nullptr, &bound); },
+      "Edit Profile Event", [&] { return EditDeviceEvent(nullptr, &bound); },
       [&](HWND dialog) {
         EXPECT_EQ("Screen", Chosen(dialog, kProfileCombo));
         EXPECT_EQ("Fake Scanner B", Chosen(dialog, kSourceCombo));
@@ -183,7 +182,7 @@ TEST_F(DeviceEvents, Dialog2012OffersTheDevicesAndKeepsTheWholeEventName) {
   // the source's first one, and OK keeps it.
   StiEvent gone = Binding("Fake Scanner B", "Gone Button", "Screen");
   EXPECT_TRUE(WithWindow<bool>(
-      "Edit Profile Event", [&] { return gStillImageSeam.pfnEditDeviceEvent(nullptr, &gone); },
+      "Edit Profile Event", [&] { return EditDeviceEvent(nullptr, &gone); },
       [&](HWND dialog) {
         EXPECT_EQ((std::vector<std::string>{"Copy Button", "Scan Button", "Gone Button"}),
                   Items(dialog, kEventCombo));
@@ -196,7 +195,7 @@ TEST_F(DeviceEvents, Dialog2012OffersTheDevicesAndKeepsTheWholeEventName) {
 TEST_F(DeviceEvents, StoreRegistersTheBoundEventAloneAndExportsTheTable) {
   InitStiEvents(gaStiEvent);
   gaStiEvent[0] = Binding("Fake Scanner B", "Scan Button", "Screen");
-  EXPECT_TRUE(gStillImageSeam.pfnStoreDeviceEvents(nullptr));
+  EXPECT_TRUE(StoreDeviceEvents(nullptr));
   for (bool nameStore : {false, true}) {
     EXPECT_EQ("OtherApp,Brightwarden", LaunchValue("0000", "ScanButton", nameStore)) << nameStore;
     EXPECT_EQ("OtherApp", LaunchValue("0000", "CopyButton", nameStore)) << nameStore;
@@ -230,7 +229,7 @@ TEST_F(DeviceEvents, StoreRegistersTheBoundEventAloneAndExportsTheTable) {
     gaStiDeviceEvents[i] = StiEvent{};
     gaStiDeviceEventKeys[i].clear();
   }
-  const bool unplugged = gStillImageSeam.pfnStoreDeviceEvents(nullptr);
+  const bool unplugged = StoreDeviceEvents(nullptr);
   std::copy(devices.begin(), devices.end(), gaStiDeviceEvents);
   std::copy(keys.begin(), keys.end(), gaStiDeviceEventKeys);
   EXPECT_TRUE(unplugged);
@@ -240,7 +239,7 @@ TEST_F(DeviceEvents, StoreRegistersTheBoundEventAloneAndExportsTheTable) {
   EXPECT_EQ(std::string("Fake Scanner B|Scan Button|") + kStiScanGuid, Row(gaStiEvent[0]));
 
   InitStiEvents(gaStiEvent);
-  EXPECT_TRUE(gStillImageSeam.pfnStoreDeviceEvents(nullptr));
+  EXPECT_TRUE(StoreDeviceEvents(nullptr));
   for (bool nameStore : {false, true})
     EXPECT_EQ("OtherApp", LaunchValue("0000", "ScanButton", nameStore)) << nameStore;
   EXPECT_EQ(std::vector<BYTE>(5248, 0), ExportedTable());
@@ -254,7 +253,7 @@ TEST_F(DeviceEvents, RefusedWriteIsToldOnceAndTheOthersAreStored) {
   int boxes = 0;
   std::string text;
   EXPECT_FALSE(WithWindow<bool>(
-      nullptr, [&] { return gStillImageSeam.pfnStoreDeviceEvents(nullptr); },
+      nullptr, [&] { return StoreDeviceEvents(nullptr); },
       [&](HWND box) {
         ++boxes;
         char heading[512] = {};

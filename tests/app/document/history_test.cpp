@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "app/document/history.h"
+#include "app/document/history_drawing_tools.h"
 #include "app/document/screen_dpi.h"
-#include "app/profiles/program_records.h"
-#include "app/startup/program_hooks.h"
+#include "app/host/main_window_host.h"
+#include "app/records/program_records.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -68,13 +69,15 @@ std::vector<uint32_t> HistoryIds() {
 class History : public ::testing::Test {
  protected:
   void SetUp() override {
-    gProgramHooks = ProgramHooks{};
+    gMainWindowHost = MainWindowHost{};
+    gHistoryDrawingTools = HistoryDrawingTools{};
     gOptions.iUndoBufMB = 200;
   }
   void TearDown() override {
     ClearHistory();
     gpfnHistoryAppend = PtrArrayAppend;
-    gProgramHooks = ProgramHooks{};
+    gMainWindowHost = MainWindowHost{};
+    gHistoryDrawingTools = HistoryDrawingTools{};
   }
 };
 
@@ -216,9 +219,9 @@ TEST_F(History, UndoRedoAndDeletion) {
   pStatus = &statusUpdates;
   pBackups = &backups;
   pToolEnds = &toolEnds;
-  gProgramHooks.pfnUpdateStatusBar = [](int) { ++*pStatus; };
-  gProgramHooks.pfnRefreshDrawBackup = [] { ++*pBackups; };
-  gProgramHooks.pfnEndDrawingTool = [] { ++*pToolEnds; };
+  gMainWindowHost.pfnUpdateStatusBar = [](int) { ++*pStatus; };
+  gHistoryDrawingTools.pfnRefreshDrawBackup = [] { ++*pBackups; };
+  gHistoryDrawingTools.pfnEndDrawingTool = [] { ++*pToolEnds; };
 
   EXPECT_EQ(UndoImage(), 2);
   EXPECT_EQ(PushWorkingCopy(), 2);

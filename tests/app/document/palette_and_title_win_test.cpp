@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/document/history.h"
-#include "app/startup/program_hooks.h"
+#include "app/host/main_window_host.h"
 #include "framework/app/app_win.h"
 
 namespace {
@@ -38,14 +38,14 @@ std::string gTitle;
 TEST(DocumentWindows, TitleIsProductAndName) {
   static TextRecord texts[] = {{2100, {"Brightwarden"}}, {kTextTableEnd, {}}};
   gStringTable.SetLanguageTable(0, texts);
-  gProgramHooks.pfnSetMainWindowTitle = [](const char* title) { gTitle = title; };
+  gMainWindowHost.pfnSetMainWindowTitle = [](const char* title) { gTitle = title; };
   UpdateMainWindowTitle("C:\\shots\\one.png");
   EXPECT_EQ(gTitle, "Brightwarden - C:\\shots\\one.png");
   UpdateMainWindowTitle("");
   EXPECT_EQ(gTitle, "Brightwarden");
   UpdateMainWindowTitle(nullptr);
   EXPECT_EQ(gTitle, "Brightwarden");
-  gProgramHooks.pfnSetMainWindowTitle = nullptr;
+  gMainWindowHost.pfnSetMainWindowTitle = nullptr;
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ import sys
 from PIL import Image
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "profiles"))
+sys.path.insert(0, os.path.join(HERE, "..", "records"))
 
 
 def gradient(out, w, h):

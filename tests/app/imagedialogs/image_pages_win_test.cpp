@@ -11,8 +11,8 @@
 #include "app/document/history.h"
 #include "app/imagedialogs/image_pages_win.h"
 #include "app/imagedialogs/resize_units.h"
-#include "app/profiles/program_records.h"
-#include "app/startup/program_texts.h"
+#include "app/records/program_records.h"
+#include "app/texts/program_texts.h"
 #include "framework/app/app_win.h"
 
 namespace {

@@ -9,11 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "app/profiles/program_records.h"
-#include "app/profiles/settings_store.h"
+#include "app/records/program_records.h"
+#include "app/records/settings_store.h"
 #include "framework/settings/data_folder.h"
 #include "tests/app/app_driver_win.h"
 #include "tests/app/dib_picture_win.h"
@@ -221,8 +222,19 @@ TEST_F(ClipboardTextE2E, CollectsOpensAddressesAndKeepsText) {
   // A collect file in a folder that is gone is passed over; the rest works.
   const std::string missing = root_ + "\\gone\\collect.txt";
   ASSERT_NO_FATAL_FAILURE(Start(missing));
-  for (int copy = 0; copy < 2; ++copy) ASSERT_EQ(0, RunPeer("text www.example.net"));
+  // Changes that come within the program's settle time are one change to it
+  // (a burst is looked at once, as it stands at its end), and the first
+  // change after the start opens nothing: the second copy waits past that
+  // time. A program too slow to look in between took both as one: then one
+  // more copy is the second change.
+  ASSERT_EQ(0, RunPeer("text www.example.net"));
+  Sleep(250);
+  ASSERT_EQ(0, RunPeer("text www.example.net"));
   launched.push_back(std::string(kRecorder) + "\"http://www.example.net\"");
+  if (!WaitFor([&] { return Launches() == launched; }, 10000)) {
+    std::printf("the two copies were looked at as one change; copied once more\n");
+    ASSERT_EQ(0, RunPeer("text www.example.net"));
+  }
   LaunchesAre(launched);
   EXPECT_FALSE(FolderExists(root_ + "\\gone"));
   Stop();

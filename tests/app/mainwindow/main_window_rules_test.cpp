@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "app/host/command_ids.h"
 #include "app/mainwindow/clipboard_text.h"
-#include "app/mainwindow/command_ids.h"
 #include "app/mainwindow/main_window_rules.h"
 
 namespace {

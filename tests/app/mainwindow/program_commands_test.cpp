@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/mainwindow/command_ids.h"
+#include "app/host/command_ids.h"
 #include "app/mainwindow/program_commands.h"
 #include "app/mainwindow/program_commands_table.h"
-#include "app/startup/program_texts.h"
+#include "app/texts/program_texts.h"
 #include "framework/ui/command_table.h"
 
 namespace {

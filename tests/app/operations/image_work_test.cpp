@@ -14,7 +14,7 @@
 #include "app/operations/auto_select.h"
 #include "app/operations/image_compute.h"
 #include "app/operations/image_save.h"
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/test_paths.h"
 

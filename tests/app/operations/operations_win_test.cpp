@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "app/document/history.h"
+#include "app/host/main_window_host.h"
 #include "app/operations/auto_select.h"
 #include "app/operations/image_operations.h"
 #include "app/operations/operation_runner.h"
-#include "app/profiles/program_records.h"
-#include "app/startup/program_hooks.h"
+#include "app/records/program_records.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/test_paths.h"
 
@@ -32,14 +32,14 @@ HookLog gLog;
 
 void InstallHooks() {
   gLog = HookLog();
-  gProgramHooks.pfnBeginBusy = [](const char*) { ++gLog.busy; };
-  gProgramHooks.pfnEndBusy = [] { --gLog.busy; };
-  gProgramHooks.pfnShowProgress = [](int, int range) {
+  gMainWindowHost.pfnBeginBusy = [](const char*) { ++gLog.busy; };
+  gMainWindowHost.pfnEndBusy = [] { --gLog.busy; };
+  gMainWindowHost.pfnShowProgress = [](int, int range) {
     EXPECT_EQ(range, 100);
     ++gLog.progressCalls;
     if (gLog.stopAtProgress) StopProgressSource();
   };
-  gProgramHooks.pfnSelectDrawTool = [](int tool) { gLog.tools += tool == 0; };
+  gMainWindowHost.pfnSelectDrawTool = [](int tool) { gLog.tools += tool == 0; };
 }
 
 // A fresh history holding one painted state named "base".
@@ -69,7 +69,7 @@ class Operations : public ::testing::Test {
   }
   void TearDown() override {
     ClearHistory();
-    gProgramHooks = ProgramHooks();
+    gMainWindowHost = MainWindowHost();
     EXPECT_EQ(gLog.busy, 0) << "every busy display ends";
   }
 };
@@ -283,7 +283,7 @@ TEST_F(Operations, CopyAndPasteGoThroughTheRealClipboard) {
   gOwner = CreateWindowExA(0, "STATIC", "owner", 0, 0, 0, 1, 1, HWND_MESSAGE, nullptr, nullptr,
                            nullptr);
   ASSERT_TRUE(gOwner);
-  gProgramHooks.pfnGetMainWindow = []() -> void* { return gOwner; };
+  gMainWindowHost.pfnGetMainWindow = []() -> void* { return gOwner; };
   CImage* base = StartHistory(30, 20);
   base->rcSelection = RECT{3, 4, 12, 9};
   gbImageChanged = 1;

@@ -11,9 +11,8 @@
 #include "app/document/history.h"
 #include "app/operations/image_operations.h"
 #include "app/operations/save_as_dialog.h"
-#include "app/profiles/program_records.h"
-#include "app/profiles/text_template.h"
-#include "app/startup/program_hooks.h"
+#include "app/records/program_records.h"
+#include "app/templates/text_template.h"
 #include "tests/support/file_dialog_win.h"
 #include "tests/support/modal_watchdog.h"
 #include "tests/support/test_paths.h"
@@ -107,11 +106,6 @@ TEST(SaveAsDialog, OpensWhereTheImageCameFromAndRemembersOnlyTheUsersChoice) {
   // Save As writes the very name typed: a "%" in it is no placeholder, and
   // the running number stays where it was. The program's own expansion is
   // in place, so that a name taken for a template would show.
-  const ProgramHooks hooks = gProgramHooks;
-  gProgramHooks.pfnExpandTemplate = [](const char* text, char* out, int size, int fileName) {
-    ExpandTemplate(text, out, size, fileName);
-  };
-  gProgramHooks.pfnExpandNewFileName = ExpandNewFileName;
   gOptions.iPrtNumber = 5;
   for (const char* typed : {"pct_100%_x.png", "rep%Nort.png"}) {
     SCOPED_TRACE(typed);
@@ -121,7 +115,6 @@ TEST(SaveAsDialog, OpensWhereTheImageCameFromAndRemembersOnlyTheUsersChoice) {
     EXPECT_TRUE(back.Load((saves + "\\" + typed).c_str(), RASTER_FORMAT_PNG));
   }
   EXPECT_EQ(gOptions.iPrtNumber, 5);
-  gProgramHooks = hooks;
 
   // An opened JPEG: its own folder and format, nothing remembered.
   const std::string opened = Folder("opened", {"typed.jpg"});

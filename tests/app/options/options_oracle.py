@@ -14,7 +14,8 @@ import sys
 import numpy
 from PIL import Image
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "profiles"))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [os.path.join(HERE, "..", "profiles"), os.path.join(HERE, "..", "records")]
 import profile_execution_oracle as peo  # noqa: E402
 import settings_oracle as so  # noqa: E402
 

@@ -22,9 +22,11 @@
 #include <vector>
 
 #include "app/options/options_host_win.h"
-#include "app/profiles/program_records.h"
-#include "app/startup/program_start_win.h"
-#include "app/startup/program_texts.h"
+#include "app/printing/printing_win.h"
+#include "app/records/program_records.h"
+#include "app/records/record_sanitizers.h"
+#include "app/scanning/scanning_win.h"
+#include "app/texts/program_texts.h"
 #include "framework/app/app_win.h"
 #include "framework/settings/data_folder.h"
 #include "tests/app/app_driver_win.h"

@@ -11,11 +11,10 @@
 #include <cstdlib>
 
 #include "app/document/history.h"
+#include "app/host/main_window_host.h"
 #include "app/printing/print_spooler_win.h"
 #include "app/printing/printing_win.h"
-#include "app/profiles/program_records.h"
-#include "app/startup/program_hooks.h"
-#include "app/startup/program_start_win.h"
+#include "app/records/program_records.h"
 
 namespace {
 
@@ -67,8 +66,8 @@ class PrintJobRefusals : public ::testing::Test {
     gPrintSpooler.pfnEndDoc = CountedEndDoc;
     gPrintSpooler.pfnAbortDoc = CountedAbortDoc;
     gPrintSpooler.pfnDeleteDC = CountedDeleteDC;
-    gProgramHooks.pfnBeginBusy = [](const char*) { ++gSpool.busy; };
-    gProgramHooks.pfnEndBusy = [] { --gSpool.busy; };
+    gMainWindowHost.pfnBeginBusy = [](const char*) { ++gSpool.busy; };
+    gMainWindowHost.pfnEndBusy = [] { --gSpool.busy; };
     // One printer whose settings are already cached: nothing asks a spooler.
     printer_.pDevMode = calloc(1, sizeof(DEVMODEA));
     snprintf(printer_.szName, sizeof(printer_.szName), "Table Printer");
@@ -82,7 +81,7 @@ class PrintJobRefusals : public ::testing::Test {
   void TearDown() override {
     ClearHistory();
     gPrintSpooler = saved_;
-    gProgramHooks = ProgramHooks();
+    gMainWindowHost = MainWindowHost();
     gaPrinters = nullptr;
     giPrinterCount = 0;
     free(printer_.pDevMode);

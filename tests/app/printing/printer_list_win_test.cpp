@@ -9,11 +9,9 @@
 #include <cstdlib>
 
 #include "app/document/history.h"
-#include "app/mainwindow/command_ids.h"
+#include "app/host/command_ids.h"
 #include "app/mainwindow/main_window_win.h"
-#include "app/mainwindow/printing_seam.h"
 #include "app/printing/printing_win.h"
-#include "app/startup/program_start_win.h"
 #include "framework/app/app_win.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/test_printer_win.h"
@@ -25,13 +23,12 @@ bool PrintEnabled() { return (gApp.GetCommandFlags(kCmdPrint) & kCommandEnabled)
 // A thread function of the system's calling convention (stdcall in a
 // 32-bit build).
 DWORD WINAPI FillPrinterListThread(LPVOID) {
-  gPrintingSeam.pfnFillPrinterList();
+  FillPrinterList();
   return 0;
 }
 
 TEST(PrinterList, PrintTurnsEnabledWhenTheListThreadEnds) {
   ASSERT_EQ("", AddTestPrinter("BW-List", LocalPathToHost(TestOutputPath("list.ps")), false));
-  ConnectPrinting();
   ASSERT_EQ(0, gApp.AddCommand(kCmdPrint, kItemButton, 0, kSameAsId, kSameAsId, nullptr));
   CImage* image = new CImage;
   ASSERT_TRUE(image->Create(8, 6, 24, 0));

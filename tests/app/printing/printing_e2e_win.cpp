@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "app/profiles/program_records.h"
-#include "app/profiles/settings_store.h"
+#include "app/records/program_records.h"
+#include "app/records/settings_store.h"
 #include "framework/settings/data_folder.h"
 #include "tests/app/app_driver_win.h"
-#include "tests/app/running_app_win.h"
 #include "tests/app/profiles/profile_test_records.h"
+#include "tests/app/running_app_win.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/test_printer_win.h"
 

@@ -15,14 +15,14 @@
 
 #include "app/capture/capture_overlay_win.h"
 #include "app/document/history.h"
+#include "app/host/main_window_host.h"
 #include "app/operations/image_operations.h"
 #include "app/profiles/profile_execution.h"
 #include "app/profiles/profile_execution_rules.h"
 #include "app/profiles/profile_list.h"
-#include "app/profiles/program_records.h"
-#include "app/profiles/text_template.h"
-#include "app/startup/program_hooks.h"
-#include "app/startup/program_texts.h"
+#include "app/records/program_records.h"
+#include "app/templates/text_template.h"
+#include "app/texts/program_texts.h"
 #include "framework/app/app_win.h"
 #include "framework/settings/data_folder.h"
 #include "tests/app/capture/capture_harness_win.h"
@@ -166,14 +166,9 @@ class ProfileRun : public ::testing::Test {
   }
   void SetUp() override {
     ResetProgramRecords(kDefaultScreenDpi);
-    gProgramHooks = ProgramHooks();
-    gProgramHooks.pfnShowMainWindow = ShowMain;
-    gProgramHooks.pfnGetMainWindow = [] { return static_cast<void*>(gMain); };
-    gProgramHooks.pfnExpandTemplate = [](const char* text, char* out, int size, int fileName) {
-      ExpandTemplate(text, out, size, fileName);
-    };
-    gProgramHooks.pfnExpandNewFileName = ExpandNewFileName;
-    gProfileStepSeams = ProfileStepSeams();
+    gMainWindowHost = MainWindowHost();
+    gMainWindowHost.pfnShowMainWindow = ShowMain;
+    gMainWindowHost.pfnGetMainWindow = [] { return static_cast<void*>(gMain); };
     // Every check of the window's state below would fail without one.
     ASSERT_TRUE(IsWindow(gMain)) << "the stand-in main window was not made, error " << gMainError;
     ShowWindow(gMain, SW_SHOWNA);
@@ -182,7 +177,7 @@ class ProfileRun : public ::testing::Test {
   void TearDown() override {
     EXPECT_FALSE(IsProfileRunning());
     EXPECT_EQ(gApp.m_iModalCount, 0);
-    gProgramHooks = ProgramHooks();
+    gMainWindowHost = MainWindowHost();
     ClearHistory();
   }
 };
@@ -447,40 +442,6 @@ TEST_F(ProfileRun, ChainsEndAtARepeatOrAnUnknownName) {
       EXPECT_EQ(Report(result), c.text) << c.bTarget;
     }
     EXPECT_EQ(int(FilesIn(HostPathToLocal(folder)).size()), c.files) << c.bTarget;
-  }
-}
-
-// Steps whose parts come later end the chain at once with their own code;
-// nothing after them runs and the image stays.
-TEST_F(ProfileRun, LaterStepsEndTheChainUntilTheyExist) {
-  struct Case {
-    uint32_t steps;
-    OperationError result;
-    int files;   // the save before the print step runs, the chain after it not
-    int states;  // after the run
-  };
-  const uint32_t save = MakeStepMask(kStepSaveSequential, -1);
-  const uint32_t chain = MakeStepMask(kStepChain, -1);
-  const Case cases[] = {
-      {save | MakeStepMask(kStepPrint, -1) | chain, 0xB0029, 1, 1},
-      {MakeStepMask(kStepSend, -1) | chain, 0x80029, 0, 1},
-      // A scan never leads to the processing: no grey state.
-      {MakeStepMask(kStepScan, kStepColorFormat, -1) | save, 0xC0029, 0, 1},
-  };
-  int round = 0;
-  for (const Case& c : cases) {
-    const std::string folder = FreshFolder("later" + std::to_string(round++));
-    ProfileRecord p = Plain("Later");
-    SaveTo(&p, HostPathToLocal(folder), "x_%N3");
-    p.ulSteps = c.steps;
-    p.iICMode = kColorClassGray;
-    snprintf(p.szDXProfile, sizeof p.szDXProfile, "%s", "Later");  // would repeat
-    StartHistory(6, 6);
-    ShowWindow(gMain, SW_HIDE);
-    EXPECT_EQ(ExecuteProfile(&p), c.result);
-    EXPECT_EQ(int(FilesIn(HostPathToLocal(folder)).size()), c.files) << c.result;
-    EXPECT_EQ(gaImageHistory.count, c.states) << c.result;
-    EXPECT_TRUE(IsWindowVisible(gMain));
   }
 }
 

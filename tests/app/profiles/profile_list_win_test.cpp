@@ -10,8 +10,8 @@
 
 #include "app/profiles/profile_list.h"
 #include "app/profiles/profile_menu.h"
-#include "app/profiles/settings_store.h"
-#include "app/startup/program_texts.h"
+#include "app/records/settings_store.h"
+#include "app/texts/program_texts.h"
 #include "framework/app/app_win.h"
 #include "framework/settings/data_folder.h"
 #include "tests/framework/settings/data_file_test_util.h"

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "app/profiles/profile_list.h"
-#include "app/profiles/program_records.h"
-#include "app/profiles/settings_store.h"
+#include "app/records/program_records.h"
+#include "app/records/settings_store.h"
 #include "framework/settings/data_folder.h"
 #include "tests/app/app_driver_win.h"
 #include "tests/app/profiles/block_pattern_win.h"

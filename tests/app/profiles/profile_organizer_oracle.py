@@ -17,7 +17,7 @@ import os
 import struct
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "records"))
 import records_oracle as ro  # noqa: E402
 import records_table as rt  # noqa: E402
 import settings_oracle as so  # noqa: E402

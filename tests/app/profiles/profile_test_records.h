@@ -8,7 +8,7 @@
 #include "app/profiles/profile_execution.h"
 #include "app/profiles/profile_execution_rules.h"
 #include "app/profiles/profile_list.h"
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 
 // A plain profile from the template: no steps, the main window left shown.
 inline ProfileRecord Plain(const char* name = "Plain") {

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/profiles/program_records.h"
-#include "app/profiles/settings_store.h"
+#include "app/records/program_records.h"
+#include "app/records/settings_store.h"
 #include "framework/settings/data_folder.h"
 #include "tests/app/app_driver_win.h"
 #include "tests/app/profiles/profile_test_records.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 #include "app/script/script_engine.h"
 #include "app/script/script_profile_check.h"
 #include "tests/app/script/script_host_fake.h"

@@ -11,12 +11,12 @@
 #include <thread>
 #include <vector>
 
+#include "app/errors/operation_errors.h"
 #include "app/operations/operation_runner.h"
 #include "app/profiles/profile_list.h"
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 #include "app/script/script_runner_win.h"
-#include "app/startup/operation_errors.h"
-#include "app/startup/program_texts.h"
+#include "app/texts/program_texts.h"
 #include "framework/app/app_win.h"
 #include "framework/settings/data_folder.h"
 #include "tests/framework/settings/data_file_test_util.h"

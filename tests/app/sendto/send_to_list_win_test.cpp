@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/mainwindow/command_ids.h"
+#include "app/host/command_ids.h"
 #include "app/sendto/send_to_list_win.h"
-#include "app/startup/program_texts.h"
+#include "app/texts/program_texts.h"
 #include "framework/app/app_win.h"
 #include "framework/draw/icon_list_win.h"
 #include "tests/support/test_paths.h"

@@ -3,12 +3,16 @@
 // drags, pans, the scroll bar and the navigator are real input from xdotool.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <windowsx.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/document/history.h"
+#include "app/records/program_records.h"
+#include "app/records/settings_store.h"
+#include "app/view/drawing_tools_win.h"
 #include "app/view/image_view_record_win.h"
 #include "app/view/image_view_win.h"
 #include "tests/support/test_paths.h"
@@ -19,8 +23,10 @@ namespace {
 constexpr uint32_t kWorkspace = 0x808080;
 constexpr uint32_t kGuide = 0x0000FF;
 HWND gMain = nullptr;
+LPARAM gToldPosition = -1;  // the last point a mouse move told the main window
 
 LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_MOUSEMOVE) gToldPosition = lParam;
   if (message == WM_SIZE && GetImageViewWindow()) {
     RECT client;
     GetClientRect(window, &client);
@@ -575,6 +581,63 @@ TEST_F(ImageViewTest, NavigatorFromTheCornerBox) {
   EXPECT_EQ(Origin(SB_VERT), int(top * m + 0.99999));
   ASSERT_TRUE(Xdotool("mouseup 1"));
   EXPECT_TRUE(PumpUntil([&] { return !IsWindow(nav); }));
+}
+
+// A line tool's stroke as a user draws it, across the selection's edge and
+// on past the image's: what each move paints equals a repaint of the whole
+// view (the guide it crosses included), and where the cursor rests the
+// main window has been told that point, though the moves came faster than
+// it is told of each.
+TEST_F(ImageViewTest, ALineStrokeShowsAsARepaintAndTellsWhereItRests) {
+  ConnectDrawingTools();
+  InitProgramRecords();
+  gOptions.iTool = kToolLine;
+  gOptions.iBrushSize = 3;
+  gOptions.cFore = 0xFFFF0000u;  // red: never a colour of the pattern
+  CImage* picture = Show(MakePattern(400, 300, 24), kZoomIndex100);
+  picture->rcSelection = RECT{0, 0, 300, 299};
+  UpdateImageView(0);
+  Pump(80);
+  // The pointer away from the windows: no real move may come in between.
+  SetCursorPos(0, 0);
+  ShowDrawWindow(true);
+  Pump(50);
+  HWND draw = GetDrawWindow();
+  ASSERT_TRUE(draw && IsWindowVisible(draw));
+  const RECT image = gImageView.frame.rcDest;
+  ASSERT_EQ(400, image.right - image.left) << "the image does not show whole at 100 %";
+  gToldPosition = -1;
+  POINT last = {};
+  SendMessageA(draw, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(image.left + 20, image.top + 20));
+  for (int i = 0; i < 60; ++i) {
+    last = POINT{image.left + 30 + 7 * i, image.top + 40 + i};
+    SendMessageA(draw, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(last.x, last.y));
+  }
+  SendMessageA(draw, WM_LBUTTONUP, 0, MAKELPARAM(last.x, last.y));
+  ASSERT_GT(last.x, image.right) << "the line does not cross the image's edge";
+  POINT told = last;
+  MapWindowPoints(draw, gMain, &told, 1);
+  EXPECT_TRUE(PumpUntil([&] { return gToldPosition == MAKELPARAM(told.x, told.y); }))
+      << "told " << GET_X_LPARAM(gToldPosition) << "," << GET_Y_LPARAM(gToldPosition) << " instead of "
+      << told.x << "," << told.y;
+  const Shot drawn = ReadView();
+  RedrawWindow(GetImageViewWindow(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  Pump(80);
+  const Shot repainted = ReadView();
+  int differ = 0;
+  for (size_t i = 0; i < drawn.pixels.size(); ++i) differ += drawn.pixels[i] != repainted.pixels[i];
+  EXPECT_EQ(0, differ) << "pixels differ from a repaint";
+  // The stroke is there to be compared: the pen's red by the selection's
+  // edge, and the guide beside it.
+  int red = 0, guide = 0;
+  for (int y = image.top; y < image.bottom; ++y) {
+    red += drawn.at(image.left + 299, y) == 0xFF0000;
+    guide += drawn.at(image.left + 301, y) == kGuide;
+  }
+  EXPECT_GE(red, 3) << "no stroke by the selection's edge";
+  EXPECT_GT(guide, 50) << "no guide by the selection's edge";
+  ShowDrawWindow(false);
+  gOptions.iTool = kToolSelect;
 }
 
 }  // namespace

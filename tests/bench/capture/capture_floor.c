@@ -1,9 +1,10 @@
 /* The floor of the capture benchmark: the least a program can do for a
- * Print Screen press. On the hotkey it copies the screen (BitBlt), reads the
- * pixels (GetDIBits), encodes them with libpng at zlib's default level and
- * libpng's default filters into a temporary file beside the target, and
- * moves that over the target. Usage: capture_floor.exe <target.png>.
- * Sets the event "BenchFloorReady" once the hotkey is registered. */
+ * capture key press. On its hotkey (Pause) it copies the screen (BitBlt),
+ * reads the pixels (GetDIBits), encodes them with libpng at zlib's default
+ * level and libpng's default filters into a temporary file beside the
+ * target, and moves that over the target. Usage: capture_floor.exe
+ * <target.png>. Sets the event "BenchFloorReady" once the hotkey is
+ * registered. */
 #include <windows.h>
 #include <png.h>
 #include <zlib.h>
@@ -63,7 +64,8 @@ static int Capture(const char* target) {
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
-  if (!RegisterHotKey(NULL, 0, 0, VK_SNAPSHOT)) return 4;
+  /* Pause: Brightwarden holds Print Screen in the same run. */
+  if (!RegisterHotKey(NULL, 0, 0, VK_PAUSE)) return 4;
   HANDLE ready = CreateEventA(NULL, TRUE, FALSE, "BenchFloorReady");
   SetEvent(ready);
   MSG m;

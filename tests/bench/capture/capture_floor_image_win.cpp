@@ -1,10 +1,10 @@
 // The floor of the profile benchmark: the least a program can do for a
-// Print Screen press with the image library Brightwarden uses. On the
-// hotkey it copies the screen into a bitmap (BitBlt), makes an image of it
-// (CreateFromBitmap), with "processed" turns it grey and halves it with
-// nearest neighbours, and saves it as PNG at the program's default level
-// (the library writes a temporary file beside the target and replaces).
-// Usage: bench_capture_floor_image.exe <target.png> [processed]
+// capture key press with the image library Brightwarden uses. On its
+// hotkey (Pause) it copies the screen into a bitmap (BitBlt), makes an
+// image of it (CreateFromBitmap), with "processed" turns it grey and halves
+// it with nearest neighbours, and saves it as PNG at the program's default
+// level (the library writes a temporary file beside the target and
+// replaces). Usage: bench_capture_floor_image.exe <target.png> [processed]
 // Sets the event "BenchFloorReady" once the hotkey is registered.
 #include <windows.h>
 
@@ -44,7 +44,8 @@ bool Capture(const char* target, bool processed) {
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
   const bool processed = argc > 2 && strcmp(argv[2], "processed") == 0;
-  if (!RegisterHotKey(nullptr, 0, 0, VK_SNAPSHOT)) return 4;
+  // Pause: Brightwarden holds Print Screen in the same run.
+  if (!RegisterHotKey(nullptr, 0, 0, VK_PAUSE)) return 4;
   HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, "BenchFloorReady");
   SetEvent(ready);
   MSG m;

@@ -16,8 +16,8 @@
 #include "app/profiles/profile_execution_rules.h"
 
 #include "app/profiles/profile_list.h"
-#include "app/profiles/program_records.h"
-#include "app/profiles/settings_store.h"
+#include "app/records/program_records.h"
+#include "app/records/settings_store.h"
 #include "framework/settings/data_folder.h"
 
 int main(int argc, char** argv) {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "framework/app/app_win.h"
-#include "framework/draw/monitors_win.h"
+#include "framework/screen/monitors_win.h"
 #include "framework/settings/data_folder.h"
 #include "tests/support/stopwatch.h"
 #include "tests/support/test_paths.h"

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "framework/app/app_math.h"
-#include "framework/app/app_state.h"
-#include "framework/app/restore_check.h"
-#include "framework/app/restore_names.h"
+#include "framework/base/app_state.h"
+#include "framework/settings/restore_check.h"
+#include "framework/settings/restore_names.h"
 #include "framework/zip/zip.h"
 
 namespace {

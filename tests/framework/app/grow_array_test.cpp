@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "framework/app/grow_array.h"
+#include "framework/base/grow_array.h"
 
 namespace {
 

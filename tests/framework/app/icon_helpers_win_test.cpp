@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "framework/app/icon_by_size_win.h"
+#include "framework/draw/icon_by_size_win.h"
 
 namespace {
 

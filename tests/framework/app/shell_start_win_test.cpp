@@ -1,4 +1,4 @@
-#include "framework/app/shell_start_win.h"
+#include "framework/base/shell_start_win.h"
 
 #include <gtest/gtest.h>
 #include <tlhelp32.h>

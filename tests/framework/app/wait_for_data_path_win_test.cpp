@@ -39,9 +39,15 @@ class WaitWindowWatcher {
   std::thread thread_;
 };
 
+// A file where the data folder's parent should be. An earlier run in the
+// same output folder may have left the folder that its wait made there
+// ("<name>\data"): it goes first, or no file could stand in the way.
 std::string Blocked(const char* name) {
   std::string blocker = TestOutputPath(name);
+  RemoveDirectoryA((blocker + "\\data").c_str());
+  RemoveDirectoryA(blocker.c_str());
   HANDLE file = CreateFileA(blocker.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  EXPECT_NE(INVALID_HANDLE_VALUE, file) << blocker;
   CloseHandle(file);
   return blocker;
 }
@@ -98,10 +104,11 @@ TEST(WaitForDataPath, EndlessTriesEndWhenTheFolderBecomesReachable) {
   CWaitForDataPath waiter;
   EXPECT_EQ(0, waiter.Wait(folder.c_str(), -1, 1, "tip", "Quit"));
   const unsigned long returnedAt = watch.Ms();
+  const unsigned long removed = removedAt;
   remover.join();
-  ASSERT_NE(~0ul, removedAt.load()) << "the wait ended before the folder became reachable";
-  EXPECT_GE(returnedAt, removedAt.load());
-  EXPECT_LT(returnedAt - removedAt.load(), 1400u);
+  ASSERT_NE(~0ul, removed) << "the wait ended before the folder became reachable";
+  EXPECT_GE(returnedAt, removed);
+  EXPECT_LT(returnedAt - removed, 1400u);
 }
 
 TEST(WaitForDataPath, QuitCommandCancels) {

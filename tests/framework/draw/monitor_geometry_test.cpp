@@ -1,4 +1,4 @@
-#include "framework/draw/monitor_geometry.h"
+#include "framework/screen/monitor_geometry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "framework/draw/monitors_win.h"
+#include "framework/screen/monitors_win.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/draw/dpi_api_win.h"
+#include "framework/screen/dpi_api_win.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/unix_command_win.h"
 

@@ -1,4 +1,4 @@
-#include "framework/draw/window_pick_win.h"
+#include "framework/screen/window_pick_win.h"
 
 #include <gtest/gtest.h>
 

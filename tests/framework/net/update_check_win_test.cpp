@@ -22,7 +22,7 @@
 
 #include "framework/app/app_win.h"
 #include "framework/draw/font_cache_win.h"
-#include "framework/net/update_check_win.h"
+#include "framework/upkeep/update_check_win.h"
 #include "framework/net/update_record.h"
 #include "framework/settings/data_folder.h"
 #include "framework/ui/dialog_helpers_win.h"

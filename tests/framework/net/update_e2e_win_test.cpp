@@ -10,7 +10,7 @@
 #include <ctime>
 #include <string>
 
-#include "framework/net/update_check_win.h"
+#include "framework/upkeep/update_check_win.h"
 #include "framework/net/update_record.h"
 #include "tests/app/app_driver_win.h"
 #include "tests/framework/net/net_test_server.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/app/day_clock.h"
+#include "framework/base/day_clock.h"
 #include "framework/settings/archive_rules.h"
 
 namespace {

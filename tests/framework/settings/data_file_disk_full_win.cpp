@@ -1,5 +1,6 @@
 // Data files on a full disk: a write that runs out of room midway fails, the
-// old file stays intact and no temporary file is left. The drive is a small
+// old file stays intact and no temporary file is left; the start-up trace,
+// written the same way, keeps the previous trace. The drive is a small
 // tmpfs that the test run maps as Q: (diskfull_drive.py); where it cannot be
 // had the test is reported as skipped.
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/app/start_trace_win.h"
 #include "framework/settings/data_files.h"
 #include "framework/settings/data_folder.h"
 #include "framework/settings/section_files.h"
@@ -66,6 +68,49 @@ TEST_F(DataFileDiskFull, FailedWritesLeaveTheOldFiles) {
   EXPECT_EQ(0, in.Int(&back, "iKept"));
   EXPECT_EQ(42, back);
   EXPECT_EQ(1024, WriteDataFile("Small", -1, small.data(), 1024, 0));
+}
+
+// Takes every free block of the drive while it lives.
+struct DriveFiller {
+  const char* path = "Q:\\Filler2";
+  DriveFiller() {
+    HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    std::vector<char> block(4096, 'f');
+    DWORD written = 1;
+    for (int i = 0; i < 4096 && written; ++i)
+      if (!WriteFile(file, block.data(), DWORD(block.size()), &written, nullptr)) break;
+    CloseHandle(file);
+  }
+  ~DriveFiller() { DeleteFileA(path); }
+};
+
+// The trace of a start, as the program makes it.
+std::string WriteTrace(const char* phase) {
+  StartTraceBegin();
+  StartTraceMark(phase);
+  StartTraceFinish();
+  std::vector<unsigned char> bytes = FileBytes("Q:\\Trace.txt");
+  return std::string(bytes.begin(), bytes.end());
+}
+
+TEST_F(DataFileDiskFull, StartTraceKeepsThePreviousOneWhenTheDiskIsFull) {
+  ASSERT_TRUE(SetEnvironmentVariableA("BW_START_TRACE", "Q:\\Trace.txt"));
+  const std::string first = WriteTrace("first");
+  ASSERT_EQ(0u, first.find("phase ms windows paints\r\nfirst ")) << first;
+  ASSERT_NE(std::string::npos, first.find("\nwindows-painted 0 0 0\r\n")) << first;
+  {
+    DriveFiller filler;
+    ULARGE_INTEGER freeBytes;
+    ASSERT_TRUE(GetDiskFreeSpaceExA("Q:\\", &freeBytes, nullptr, nullptr));
+    ASSERT_LT(freeBytes.QuadPart, 4096u) << "the drive could not be filled";
+    EXPECT_EQ(first, WriteTrace("second"));
+    EXPECT_FALSE(FileExists("Q:\\Trace.txt_tmp"));
+  }
+  // With room again the next start's trace replaces it.
+  const std::string third = WriteTrace("third");
+  EXPECT_EQ(0u, third.find("phase ms windows paints\r\nthird ")) << third;
+  SetEnvironmentVariableA("BW_START_TRACE", nullptr);
+  DeleteFileA("Q:\\Trace.txt");
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "framework/draw/dpi_api_win.h"
+#include "framework/screen/dpi_api_win.h"
 #include "framework/draw/font_cache_win.h"
-#include "framework/draw/monitors_win.h"
+#include "framework/screen/monitors_win.h"
 #include "framework/ui/ui_item_win.h"
 #include "tests/framework/ui/ui_harness_win.h"
 #include "tests/support/test_paths.h"

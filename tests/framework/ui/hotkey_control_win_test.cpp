@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "framework/app/key_names.h"
-#include "framework/app/key_names_win.h"
+#include "framework/base/key_names.h"
+#include "framework/base/key_names_win.h"
 #include "framework/ui/hotkey_control_win.h"
 #include "framework/ui/list_item_win.h"
 #include "tests/framework/ui/ui_harness_win.h"

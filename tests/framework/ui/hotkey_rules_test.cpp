@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "framework/app/key_names.h"
+#include "framework/base/key_names.h"
 #include "framework/ui/hotkey_names.h"
 #include "framework/ui/list_columns.h"
 

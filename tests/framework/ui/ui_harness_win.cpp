@@ -1,6 +1,6 @@
 #include "tests/framework/ui/ui_harness_win.h"
 
-#include "framework/draw/dpi_api_win.h"
+#include "framework/screen/dpi_api_win.h"
 #include "framework/draw/font_cache_win.h"
 #include "framework/draw/draw_helpers_win.h"
 #include "framework/draw/icon_list_win.h"

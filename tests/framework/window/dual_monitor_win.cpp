@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/draw/monitors_win.h"
+#include "framework/screen/monitors_win.h"
 #include "tests/framework/window/frame_harness_win.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/unix_command_win.h"

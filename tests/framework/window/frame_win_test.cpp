@@ -15,7 +15,7 @@
 #include <string>
 
 #include "framework/app/app_win.h"
-#include "framework/draw/monitors_win.h"
+#include "framework/screen/monitors_win.h"
 #include "framework/settings/data_folder.h"
 #include "framework/ui/menu_item_win.h"
 #include "framework/ui/ui_item_win.h"

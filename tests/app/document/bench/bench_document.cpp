@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "app/document/history.h"
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 
 namespace {
 

@@ -6,9 +6,11 @@
 // paints it).
 // A page's cost in the client is the time between two pages reaching the
 // history less what the source spent making the page (its log says); it is
-// set against a plain memcpy of the same bytes into fresh memory. After each
-// page the history's memory must stay within the undo limit plus two pages.
-// Usage: bench_scan_win <sane.ds as a local path>.
+// set against a plain memcpy of the same bytes into fresh memory, timed
+// right after each page reaches the history (the scan waits meanwhile, and
+// that time is not the client's), so that the machine's load weighs on both
+// alike. After each page the history's memory must stay within the undo
+// limit plus two pages. Usage: bench_scan_win <sane.ds as a local path>.
 #include <windows.h>
 
 #include <algorithm>
@@ -20,10 +22,10 @@
 #include <vector>
 
 #include "app/document/history.h"
+#include "app/host/main_window_host.h"
 #include "app/mainwindow/main_window_win.h"
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 #include "app/scanning/scanning_win.h"
-#include "app/startup/program_hooks.h"
 #include "app/view/drawing_tools_win.h"
 
 namespace {
@@ -44,7 +46,9 @@ double Median(std::vector<double> v) {
 }
 
 struct PageMark {
-  double at;
+  double at;       // the page reached the history
+  double resumed;  // the scan went on, after the memcpy
+  double copy;     // the memcpy's milliseconds
   uint64_t history;
 };
 std::vector<PageMark> gMarks;
@@ -61,18 +65,19 @@ std::vector<double> SourceMilliseconds() {
   return made;
 }
 
-double MemcpyMilliseconds(size_t bytes) {
-  std::vector<char> from(bytes, 1);
-  std::vector<double> t;
-  for (int i = 0; i < kPages; ++i) {
-    char* to = static_cast<char*>(malloc(bytes));
-    if (!to) return -1;
-    const double start = Now();
-    memcpy(to, from.data(), bytes);
-    t.push_back(Now() - start);
-    free(to);
-  }
-  return Median(t);
+// A memcpy of the current page into fresh memory; -1 without the memory.
+double MemcpyMilliseconds() {
+  const CImage* page = GetHistoryImage(giCurrentImage);
+  const size_t bytes = size_t(page->GetRowBytes()) * size_t(page->GetHeight());
+  char* to = static_cast<char*>(malloc(bytes));
+  if (!to) return -1;
+  const double start = Now();
+  memcpy(to, page->GetBits(0), bytes);
+  // The copy is never read: without this the compiler leaves it out.
+  asm volatile("" : : "r"(to) : "memory");
+  const double took = Now() - start;
+  free(to);
+  return took;
 }
 
 }  // namespace
@@ -101,12 +106,15 @@ int main(int argc, char** argv) {
   ConnectDrawingTools();
   // The history has taken a page when the status bar is refreshed with a
   // new current state (a page refreshes it more than once).
-  gProgramHooks.pfnUpdateStatusBar = [](int) {
+  gMainWindowHost.pfnUpdateStatusBar = [](int) {
     static const CImage* shown = nullptr;
     const CImage* current = GetHistoryImage(giCurrentImage);
     if (current == shown) return;
     shown = current;
-    gMarks.push_back({Now(), GetHistoryMemorySize()});
+    const double at = Now();
+    const uint64_t history = GetHistoryMemorySize();
+    const double copy = MemcpyMilliseconds();
+    gMarks.push_back({at, Now(), copy, history});
   };
 
   // File > Scan: the system profile, without the source's dialog.
@@ -129,23 +137,33 @@ int main(int argc, char** argv) {
   }
 
   const uint64_t page = gMarks[0].history, limit = GetHistoryLimit();
-  const double copy = MemcpyMilliseconds(size_t(page));
   printf("%d pages of %.1f MB in %.0f ms; undo limit %.0f MB\n", kPages, page / 1e6, total, limit / 1e6);
   printf("%-5s %10s %10s %10s %10s %8s %12s\n", "page", "apart ms", "source ms", "client ms",
          "memcpy ms", "ratio", "history MB");
-  bool within = true;
-  std::vector<double> client;
+  bool within = true, copied = true;
+  std::vector<double> client, ratio;
   for (int i = 0; i < kPages; ++i) {
     // The first page also pays the thread, the manager and opening the source.
-    const double apart = gMarks[i].at - (i ? gMarks[i - 1].at : start);
+    const double apart = gMarks[i].at - (i ? gMarks[i - 1].resumed : start);
     const double own = apart - made[i];
-    if (i) client.push_back(own);
+    const double copy = gMarks[i].copy;
+    copied = copied && copy > 0;
+    if (i) {
+      client.push_back(own);
+      ratio.push_back(own / copy);
+    }
     within = within && gMarks[i].history <= limit + 2 * page;
     printf("%-5d %10.1f %10.1f %10.1f %10.1f %8.2f %12.1f\n", i + 1, apart, made[i], own, copy,
            own / copy, gMarks[i].history / 1e6);
   }
-  printf("client per page (median of pages 2-%d): %.1f ms = %.2f x memcpy\n", kPages, Median(client),
-         Median(client) / copy);
+  if (!copied) {
+    fprintf(stderr, "no memory for a page's memcpy\n");
+    return 1;
+  }
+  const auto [least, most] = std::minmax_element(ratio.begin(), ratio.end());
+  printf("client per page (median of pages 2-%d): %.1f ms = %.2f x memcpy (median of the pages' own "
+         "ratios; pages %.2f-%.2f)\n",
+         kPages, Median(client), Median(ratio), *least, *most);
   printf("history within the undo limit plus two pages (%.0f MB): %s\n", (limit + 2 * page) / 1e6,
          within ? "yes" : "NO");
   DestroyWindow(ghwndMain);

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "app/operations/operation_runner.h"
-#include "app/profiles/program_records.h"
+#include "app/records/program_records.h"
 #include "app/script/script_input_win.h"
 #include "app/script/script_runner_win.h"
-#include "app/startup/program_texts.h"
+#include "app/texts/program_texts.h"
 #include "framework/app/app_win.h"
 
 namespace {

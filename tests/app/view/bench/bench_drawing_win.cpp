@@ -1,11 +1,14 @@
 // Moves of the line tool's stroke per second, against a GDI floor doing the
 // least any such tool must: put the last line's rectangle back from a copy
-// (BitBlt), draw the new line (LineTo) into a DIB section and show the
-// changed rectangle (StretchDIBits). 24-bit images of 6000 x 4000 and
+// (BitBlt), draw the new line (LineTo) into a DIB section, show the changed
+// rectangle (StretchDIBits) and look into its queue for the next moves as
+// often as the tool does. 24-bit images of 6000 x 4000 and
 // 600 x 400 at 100 %, lines of 10 and 2000 pixels with a pen of 3. Medians
 // of rounds; the tool and the floor take turns, and the ratio is the median
 // of each round's tool time per move over the floor's, so that the
-// machine's load weighs on both alike.
+// machine's load weighs on both alike. Beside them, how many of a stroke's
+// moves told the Info Bar their position (median): moves that come faster
+// than the tool looks into its queue are not each told.
 #include <windows.h>
 
 #include <algorithm>
@@ -14,8 +17,8 @@
 #include <vector>
 
 #include "app/document/history.h"
-#include "app/profiles/program_records.h"
-#include "app/profiles/settings_store.h"
+#include "app/records/program_records.h"
+#include "app/records/settings_store.h"
 #include "app/view/drawing_tools_win.h"
 #include "app/view/image_view_record_win.h"
 #include "app/view/image_view_win.h"
@@ -36,8 +39,10 @@ constexpr int kPen = 3;
 POINT EndOf(POINT anchor, int length, int i) { return POINT{anchor.x + length, anchor.y + 5 + i % 40}; }
 
 // One stroke of kMoves moves through the draw window; milliseconds per move.
-double TimeTool(HWND draw, POINT anchor, int length) {
+// The times the Info Bar's position was told meanwhile go into told.
+double TimeTool(HWND draw, POINT anchor, int length, std::vector<double>* told) {
   SendMessageA(draw, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(anchor.x, anchor.y));
+  const long toldBefore = view_bench::gMovesTold;
   const double start = Now();
   for (int i = 0; i < kMoves; ++i) {
     const POINT e = EndOf(anchor, length, i);
@@ -45,6 +50,7 @@ double TimeTool(HWND draw, POINT anchor, int length) {
   }
   Finish(draw);
   const double perMove = (Now() - start) / kMoves;
+  if (told) told->push_back(double(view_bench::gMovesTold - toldBefore));
   SendMessageA(draw, WM_LBUTTONUP, 0, MAKELPARAM(anchor.x, anchor.y));
   // The stroke is a state of its own: take it back for the next round.
   UndoImage();
@@ -108,6 +114,22 @@ void FreeFloor(Floor* f) {
   DestroyWindow(f->window);
 }
 
+// Any tool gets its moves through its queue, a round trip to the server;
+// the floor looks into its own as often as the line tool does (at most
+// once a millisecond: moves that come faster are taken together), so that
+// both pay the server alike.
+void LookIntoQueue(HWND window) {
+  static LARGE_INTEGER frequency = {};
+  static LONGLONG lastLook = 0;
+  if (!frequency.QuadPart) QueryPerformanceFrequency(&frequency);
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  if (now.QuadPart - lastLook < frequency.QuadPart / 1000) return;
+  lastLook = now.QuadPart;
+  MSG message;
+  while (PeekMessageA(&message, window, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE)) {}
+}
+
 // The same stroke on the floor: the image point of a view point is the
 // view's own (origin and placement), so both draw the same lines.
 double TimeFloor(Floor* f, POINT anchor, int length) {
@@ -123,6 +145,8 @@ double TimeFloor(Floor* f, POINT anchor, int length) {
   const RECT whole = {0, 0, f->info.bmiHeader.biWidth, h};
   IntersectRect(&visible, &visible, &whole);
   HDC screen = GetDC(f->window);
+  // As the tool's button down, before its moves.
+  LookIntoQueue(f->window);
   const double start = Now();
   for (int i = 0; i < kMoves; ++i) {
     const POINT e = image(EndOf(anchor, length, i));
@@ -141,6 +165,7 @@ double TimeFloor(Floor* f, POINT anchor, int length) {
                   shown.right - shown.left, shown.bottom - shown.top, f->bits, &f->info, DIB_RGB_COLORS,
                   SRCCOPY);
     last = now;
+    LookIntoQueue(f->window);
   }
   Finish(f->window);
   ReleaseDC(f->window, screen);
@@ -175,7 +200,7 @@ int main(int argc, char** argv) {
   gOptions.cFore = 0xFFFF0000u;
   HWND main = view_bench::MakeViewHost("BenchDrawingMain", 1280, 1000);
   if (!main) return 1;
-  printf("%-24s %12s %12s %7s\n", "case", "tool move/s", "floor move/s", "ratio");
+  printf("%-24s %12s %12s %7s %11s\n", "case", "tool move/s", "floor move/s", "ratio", "Info Bar");
   struct Case {
     int w, h, length;
   };
@@ -193,12 +218,12 @@ int main(int argc, char** argv) {
     const ViewFrame& v = gImageView.frame;
     const POINT anchor = {std::max<LONG>(v.rcDest.left + 40, (v.rcDest.left + v.rcDest.right) / 2 - c.length / 2),
                           (v.rcDest.top + v.rcDest.bottom) / 2 - 20};
-    std::vector<double> tool, floor, ratio;
+    std::vector<double> tool, floor, ratio, told;
     Floor f = MakeFloor(GetImageViewWindow(), *image);
-    TimeTool(draw, anchor, c.length);
+    TimeTool(draw, anchor, c.length, nullptr);
     TimeFloorShown(&f, anchor, c.length);
     for (int r = 0; r < rounds; ++r) {
-      tool.push_back(TimeTool(draw, anchor, c.length));
+      tool.push_back(TimeTool(draw, anchor, c.length, &told));
       floor.push_back(TimeFloorShown(&f, anchor, c.length));
       ratio.push_back(floor.back() > 0 ? tool.back() / floor.back() : 0.0);
     }
@@ -206,8 +231,8 @@ int main(int argc, char** argv) {
     const double t = Median(tool), b = Median(floor);
     perMove[c.length > 10][c.w < 1000] = t;
     floorPerMove[c.length > 10][c.w < 1000] = b;
-    printf("%5dx%-5d line %4d px %12.0f %12.0f %7.2f\n", c.w, c.h, c.length, 1000.0 / t, 1000.0 / b,
-           Median(ratio));
+    printf("%5dx%-5d line %4d px %12.0f %12.0f %7.2f %4.0f of %d\n", c.w, c.h, c.length, 1000.0 / t,
+           1000.0 / b, Median(ratio), Median(told), kMoves);
   }
   // A 2000 pixel line is cut to the small image's width: the floor's own
   // ratio shows how much less there is to draw there.

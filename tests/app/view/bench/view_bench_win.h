@@ -48,7 +48,11 @@ inline CImage* Noise(int w, int h) {
   return image;
 }
 
+// Mouse moves the holder was told of (the main window's Info Bar position).
+inline long gMovesTold = 0;
+
 inline LRESULT CALLBACK ViewHostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_MOUSEMOVE) ++gMovesTold;
   if (message == WM_SIZE && GetImageViewWindow()) {
     RECT client;
     GetClientRect(window, &client);

@@ -1,5 +1,7 @@
 // The user interface's costs beside the system's own controls, in one
-// process under Wine (medians of several rounds):
+// process under Wine, each side and its floor taken in turn; a ratio is the
+// median of the turns' own ratios, with their spread in brackets, so that
+// the machine's load weighs on both alike:
 //   repaint  25 image buttons repainted 1,000 times, against a toolbar
 //            (ToolbarWindow32) with the same buttons and images;
 //   popup    a 25-entry popup opened, painted and closed, at its first
@@ -22,10 +24,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "framework/app/app_win.h"
-#include "framework/draw/dpi_api_win.h"
+#include "framework/screen/dpi_api_win.h"
 #include "framework/draw/font_cache_win.h"
 #include "framework/draw/icon_list_win.h"
 #include "framework/ui/menu_item_win.h"
@@ -59,8 +62,20 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-double Least(const std::vector<double>& values) {
-  return *std::min_element(values.begin(), values.end());
+// Each turn's a over its b.
+std::vector<double> Ratios(const std::vector<double>& a, const std::vector<double>& b) {
+  std::vector<double> r;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) r.push_back(a[i] / b[i]);
+  return r;
+}
+
+// "median x [least-most x]" of the turns' ratios.
+std::string RatioText(const std::vector<double>& a, const std::vector<double>& b) {
+  const std::vector<double> r = Ratios(a, b);
+  char text[64];
+  snprintf(text, sizeof(text), "%.2fx [%.2f-%.2fx]", Median(r), *std::min_element(r.begin(), r.end()),
+           *std::max_element(r.begin(), r.end()));
+  return text;
 }
 
 void Drain() {
@@ -336,12 +351,13 @@ int main(int argc, char** argv) {
     }
   }
   DestroyMenu(systemMenu);
-  double o = Median(ours), t = Median(toolbar), s = Median(systemPopup), sl = Least(systemPopup);
-  double perItem = o / (double(kRepaints) * kButtons);
-  printf("rounds: %d (medians; least in brackets)\n", rounds);
-  printf("repaint 25 buttons x 1000: ours %8.1f ms, toolbar %8.1f ms: %.2fx (target <= 3x), "
-         "%.4f ms per item (target < 1 ms)\n", o, t, o / t, perItem);
-  printf("25-entry popup open+paint+close; TrackPopupMenuEx+EndMenu %.2f ms [%.2f]\n", s, sl);
+  const double o = Median(ours), t = Median(toolbar);
+  const double perItem = o / (double(kRepaints) * kButtons);
+  printf("rounds: %d (medians; ratios: the median of the turns' own, their spread in brackets)\n",
+         rounds);
+  printf("repaint 25 buttons x 1000: ours %8.1f ms, toolbar %8.1f ms: %s (target <= 3x), "
+         "%.4f ms per item (target < 1 ms)\n", o, t, RatioText(ours, toolbar).c_str(), perItem);
+  printf("25-entry popup open+paint+close; TrackPopupMenuEx+EndMenu %.2f ms\n", Median(systemPopup));
   const struct {
     const char* what;
     const std::vector<double>& times;
@@ -350,9 +366,9 @@ int main(int argc, char** argv) {
   } openings[] = {{"first opening ", first, bareFirst, "2x"},
                   {"second opening", again, bareAgain, "1.2x"}};
   for (const auto& o : openings)
-    printf("  %s %6.2f ms: %.2fx [%.2fx] (target <= %s); window traffic alone %6.2f ms: "
-           "%.2fx [%.2fx]\n", o.what, Median(o.times), Median(o.times) / s, Least(o.times) / sl,
-           o.target, Median(o.bareTimes), Median(o.bareTimes) / s, Least(o.bareTimes) / sl);
+    printf("  %s %6.2f ms: %s (target <= %s); window traffic alone %6.2f ms: %s\n", o.what,
+           Median(o.times), RatioText(o.times, systemPopup).c_str(), o.target, Median(o.bareTimes),
+           RatioText(o.bareTimes, systemPopup).c_str());
   printf("100 images with disabled looks: %.1f ms (target < 50 ms)\n", Median(iconRuns));
   gApp.DestroyAll();
   return 0;

@@ -1,0 +1,3 @@
+#include "app/host/main_window_handle_win.h"
+
+HWND ghwndMain = nullptr;

@@ -1,0 +1,3 @@
+#include "app/host/main_window_host.h"
+
+MainWindowHost gMainWindowHost = {};

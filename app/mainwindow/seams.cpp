@@ -1,2 +1,0 @@
-// The later parts' seams, empty until each part fills its own.
-

@@ -1,3 +1,0 @@
-#include "app/startup/program_hooks.h"
-
-ProgramHooks gProgramHooks = {};
