@@ -241,8 +241,14 @@ class ImageDialogsE2E : public ::testing::Test {
     return RECT{};
   }
 
+  // Clicks a control through its window's focused chain. A dialog counts as
+  // shown here a moment before the program has mapped its X window; a click
+  // sent then reaches the window beneath it (its owner, disabled while the
+  // dialog is up) and is lost. The chain is sent only once that window can
+  // take the X focus, so once it is mapped.
   void Click(HWND parent, int id) {
-    ASSERT_TRUE(Xdotool("mousemove " + CentreText(ScreenRect(GetDlgItem(parent, id))) + " click 1"));
+    ASSERT_TRUE(RunXdotoolFocused(parent, "mousemove " + CentreText(ScreenRect(GetDlgItem(parent, id))) +
+                                              " click 1"));
   }
   // Clicks into a field and types over its text.
   void Type(HWND parent, int id, const std::string& text) {
@@ -286,9 +292,10 @@ class ImageDialogsE2E : public ::testing::Test {
     HWND header = FindWindowExA(list, nullptr, "SysHeader32", nullptr);
     const int rowHeight = GetSystemMetrics(SM_CYMENU);
     const RECT frame = ScreenRect(list);
-    ASSERT_TRUE(Xdotool("mousemove " + std::to_string(frame.left + 20) + " " +
-                        std::to_string(ScreenRect(header).bottom + row * rowHeight + rowHeight / 2) +
-                        " click 1"));
+    ASSERT_TRUE(RunXdotoolFocused(list, "mousemove " + std::to_string(frame.left + 20) + " " +
+                                            std::to_string(ScreenRect(header).bottom + row * rowHeight +
+                                                           rowHeight / 2) +
+                                            " click 1"));
   }
 
   AppProcess app_;
@@ -314,9 +321,10 @@ TEST_F(ImageDialogsE2E, AdjustColorsPreviewsLiveAndKeepsOneStateAboveTheOriginal
   ASSERT_NE(page, nullptr);
   const RECT slider = ScreenRect(GetDlgItem(page, 1218));
   const int x = (slider.left + slider.right) / 2, y = slider.top + 10;
-  ASSERT_TRUE(Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " mousedown 1 "
-                      "mousemove " + std::to_string(x + 8) + " " + std::to_string(y) +
-                      " mousemove " + std::to_string(x + 40) + " " + std::to_string(y)));
+  ASSERT_TRUE(RunXdotoolFocused(dialog, "mousemove " + std::to_string(x) + " " + std::to_string(y) +
+                                          " mousedown 1 mousemove " + std::to_string(x + 8) + " " +
+                                          std::to_string(y) + " mousemove " + std::to_string(x + 40) +
+                                          " " + std::to_string(y)));
   EXPECT_TRUE(WaitFor([&] { return Text(page, 1120) != "0"; }, 5000)) << "the slider did not move";
   EXPECT_TRUE(StaysFor(probe, shown, 800)) << "a preview while the button is held";
   ASSERT_TRUE(Xdotool("mouseup 1"));
@@ -363,7 +371,10 @@ TEST_F(ImageDialogsE2E, AdjustColorsPreviewsLiveAndKeepsOneStateAboveTheOriginal
   Click(dialog, IDOK);
   ASSERT_NO_FATAL_FAILURE(AnswerNumberBox());
   EXPECT_TRUE(IsWindowVisible(dialog)) << "the dialog closed over an invalid field";
-  EXPECT_EQ(SendDlgItemMessageA(page, 1127, EM_GETSEL, 0, 0), MAKELRESULT(0, 1)) << "not selected";
+  // The field is selected once the box has returned, after the box has gone.
+  EXPECT_TRUE(WaitFor([&] {
+    return SendDlgItemMessageA(page, 1127, EM_GETSEL, 0, 0) == MAKELRESULT(0, 1);
+  }, 5000)) << "not selected";
   Click(dialog, IDCANCEL);
   ASSERT_TRUE(WaitClosed(dialog));
 }
@@ -456,9 +467,10 @@ TEST_F(ImageDialogsE2E, ReplaceColorsWithPairsPickedFromTheScreen) {
     ASSERT_NE(edit, nullptr);
     if (!oldRgb) {
       const POINT to = helper.Center();
-      ASSERT_TRUE(Xdotool("mousemove " + CentreText(ScreenRect(GetDlgItem(edit, 1094))) + " mousedown 1 "
-                          "mousemove 1500 300 mousemove " + std::to_string(to.x) + " " +
-                          std::to_string(to.y) + " mouseup 1"));
+      ASSERT_TRUE(RunXdotoolFocused(edit, "mousemove " + CentreText(ScreenRect(GetDlgItem(edit, 1094))) +
+                                              " mousedown 1 mousemove 1500 300 mousemove " +
+                                              std::to_string(to.x) + " " + std::to_string(to.y) +
+                                              " mouseup 1"));
       EXPECT_TRUE(WaitFor([&] {
         return Text(edit, 1151) == "200" && Text(edit, 1150) == "30" && Text(edit, 1149) == "40";
       }, 5000)) << Text(edit, 1151) << "/" << Text(edit, 1150) << "/" << Text(edit, 1149);
