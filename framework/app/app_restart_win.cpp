@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "framework/base/shell_start_win.h"
 #include "framework/draw/icon_list_win.h"
 #include "framework/ui/menu_item_win.h"
 #include "framework/app/app_win.h"
@@ -87,14 +88,7 @@ void CApp::RequestRestart(int kind, const char* arguments, bool broadcast) {
 
 int CApp::IsElevated() const {
   if (m_iOsVersion != 0 && m_iOsVersion < 6) return 1;
-  HANDLE token = nullptr;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return -1;
-  TOKEN_ELEVATION elevation = {};
-  DWORD size = 0;
-  BOOL read = GetTokenInformation(token, TokenElevation, &elevation, sizeof(elevation), &size);
-  CloseHandle(token);
-  if (!read) return -1;
-  return elevation.TokenIsElevated ? 1 : 0;
+  return ProcessElevation();
 }
 
 namespace {

@@ -124,18 +124,18 @@ HRESULT ExecuteThroughDesktopShell(const char* file, const char* arguments, cons
   return hr == S_FALSE ? E_FAIL : hr;
 }
 
-bool IsProcessElevated() {
+}  // namespace
+
+int ProcessElevation() {
   HANDLE token = nullptr;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return -1;
   TOKEN_ELEVATION elevation = {};
   DWORD size = 0;
-  bool elevated = GetTokenInformation(token, TokenElevation, &elevation, sizeof(elevation), &size) &&
-                  elevation.TokenIsElevated;
+  const BOOL read = GetTokenInformation(token, TokenElevation, &elevation, sizeof(elevation), &size);
   CloseHandle(token);
-  return elevated;
+  if (!read) return -1;
+  return elevation.TokenIsElevated ? 1 : 0;
 }
-
-}  // namespace
 
 HRESULT ShellExecuteUnelevated(const char* file, const char* arguments, const char* folder,
                                const char* verb, int showCommand) {
@@ -150,7 +150,7 @@ HRESULT ShellExecuteUnelevated(const char* file, const char* arguments, const ch
 bool ShellStartAsDesktopUser(const char* file, const char* arguments, const char* folder,
                              const char* verb, int showCommand) {
   if (SUCCEEDED(ShellExecuteUnelevated(file, arguments, folder, verb, showCommand))) return true;
-  if (IsProcessElevated()) return false;
+  if (ProcessElevation() > 0) return false;
   HINSTANCE result = ShellExecuteA(nullptr, verb, file, arguments, folder, showCommand);
   return reinterpret_cast<INT_PTR>(result) > 32;
 }

@@ -8,6 +8,10 @@
 HRESULT ShellExecuteUnelevated(const char* file, const char* arguments, const char* folder,
                                const char* verb, int showCommand);
 
+// 1 when this process runs with an elevated token, 0 when not, -1 when the
+// token cannot be read.
+int ProcessElevation();
+
 // ShellExecuteUnelevated; when the desktop shell cannot do it and this
 // process is not elevated, a direct ShellExecuteA starts it as the same user.
 // An elevated process never falls back, so nothing starts elevated by

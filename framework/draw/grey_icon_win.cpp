@@ -5,20 +5,9 @@
 #include <cstring>
 
 #include "framework/draw/icon_pixels.h"
+#include "framework/draw/memory_dc_win.h"
 
 namespace {
-
-// The header of 32-bit top-down pixels without a colour table.
-BITMAPINFO TopDown32Info(int width, int height) {
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  return info;
-}
 
 bool ReadBits32(HDC dc, HBITMAP bitmap, int width, int height, uint32_t* out) {
   BITMAPINFO info = TopDown32Info(width, height);

@@ -6,6 +6,18 @@
 // may nest (an item painting inside its parent's paint).
 #include <windows.h>
 
+// The header of 32-bit top-down pixels without a colour table.
+inline BITMAPINFO TopDown32Info(int width, int height) {
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  return info;
+}
+
 class CMemoryDC {
  public:
   // Replaces `dc` by the off-screen context (width x height, compatible with

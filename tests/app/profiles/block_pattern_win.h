@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "framework/draw/memory_dc_win.h"
 #include "tests/support/unix_command_win.h"
 
 inline uint32_t BlockColor(int bx, int by) {
@@ -22,12 +23,7 @@ inline void PaintBlockPattern(HDC dc, int width, int height) {
   std::vector<uint32_t> pixels(size_t(width) * height);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) pixels[size_t(y) * width + x] = BlockColor(x / 2, y / 2);
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
+  BITMAPINFO info = TopDown32Info(width, height);
   SetDIBitsToDevice(dc, 0, 0, width, height, 0, 0, 0, height, pixels.data(), &info, DIB_RGB_COLORS);
 }
 

@@ -115,16 +115,7 @@ TEST(ShellStart, LeavesTheCallersComApartmentAlone) {
   EXPECT_EQ(S_FALSE, later);
 }
 
-bool IsElevated() {
-  HANDLE token = nullptr;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
-  TOKEN_ELEVATION elevation = {};
-  DWORD size = 0;
-  bool elevated = GetTokenInformation(token, TokenElevation, &elevation, sizeof(elevation), &size) &&
-                  elevation.TokenIsElevated;
-  CloseHandle(token);
-  return elevated;
-}
+bool IsElevated() { return ProcessElevation() > 0; }
 
 // A program name relative to this process's current folder means nothing to
 // the desktop shell's process, but a direct start finds it: the chain fails

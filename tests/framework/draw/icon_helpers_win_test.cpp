@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/draw/icon_by_size_win.h"
+#include "framework/draw/memory_dc_win.h"
 
 namespace {
 
@@ -16,12 +17,7 @@ struct IconPixels {
 };
 
 std::vector<uint32_t> Bits(HBITMAP bitmap, int width, int height) {
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
+  BITMAPINFO info = TopDown32Info(width, height);
   std::vector<uint32_t> bits(size_t(width) * height);
   HDC dc = GetDC(nullptr);
   int rows = GetDIBits(dc, bitmap, 0, UINT(height), bits.data(), &info, DIB_RGB_COLORS);
