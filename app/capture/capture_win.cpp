@@ -65,10 +65,16 @@ OperationError Grab(const ProfileRecord& profile, const RECT& rect, const PixelS
   CBusyScope busy;
   CBitmapDC grab;
   if (!source.dc || !grab.Create(int(width), int(height))) return kCaptureNoMemory;
-  RECT fill = {0, 0, int(width), int(height)};
-  FillRect(grab.dc, &fill, GetSysColorBrush(COLOR_BACKGROUND));
   RECT inside;
-  if (IntersectInclusive(rect, source.area, &inside)) {
+  const bool any = IntersectInclusive(rect, source.area, &inside);
+  // Filling two million pixels that the copy then covers costs a
+  // noticeable part of a screen grab: only a rectangle reaching past the
+  // source is filled first.
+  if (!any || !EqualRect(&inside, &rect)) {
+    RECT fill = {0, 0, int(width), int(height)};
+    FillRect(grab.dc, &fill, GetSysColorBrush(COLOR_BACKGROUND));
+  }
+  if (any) {
     BitBlt(grab.dc, inside.left - rect.left, inside.top - rect.top,
            inside.right - inside.left + 1, inside.bottom - inside.top + 1, source.dc,
            inside.left - source.origin.x, inside.top - source.origin.y, kScreenRop);

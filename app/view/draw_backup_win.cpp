@@ -1,6 +1,6 @@
-// The copy of the current state behind the preview: renewed after every
-// history change and accepted stroke, and copied back over what a preview
-// touched.
+// The copy of the current state behind the preview: let go at every history
+// change and accepted stroke, taken again when a tool first needs it, and
+// copied back over what a preview touched.
 #include <new>
 
 #include "app/document/history.h"
@@ -20,12 +20,7 @@ bool SameLayout(const CImage& a, const CImage& b) {
 void RefreshDrawBackup() {
   delete gImageView.pDrawBackup;
   gImageView.pDrawBackup = nullptr;
-  CImage* current = ViewImage();
-  if (!current) return;
-  // Without memory for the copy there is simply no preview (see the draw
-  // window): nothing is ever drawn that could not be wiped.
-  gImageView.pDrawBackup = CloneCurrentImage();
-  current->PrepareDrawing();
+  if (CImage* current = ViewImage()) current->PrepareDrawing();
 }
 
 bool PutBackFromBackup(const RECT& rect) {
@@ -34,7 +29,7 @@ bool PutBackFromBackup(const RECT& rect) {
   if (!current) return false;
   if (!backup || !SameLayout(*current, *backup)) {
     // A backup of another state would paint that state's pixels into this
-    // one: take a fresh copy instead.
+    // one: it goes, and the next preview takes a fresh copy.
     RefreshDrawBackup();
     return false;
   }
@@ -51,4 +46,11 @@ void RestoreFromBackup(const RECT* rect) {
   if (gImageView.hView) InvalidateRect(gImageView.hView, &view, FALSE);
 }
 
-bool HasDrawBackup() { return gImageView.pDrawBackup != nullptr; }
+bool EnsureDrawBackup() {
+  if (gImageView.pDrawBackup) return true;
+  if (!ViewImage()) return false;
+  // Without memory for the copy there is simply no preview (see the draw
+  // window): nothing is ever drawn that could not be wiped.
+  gImageView.pDrawBackup = CloneCurrentImage();
+  return gImageView.pDrawBackup != nullptr;
+}

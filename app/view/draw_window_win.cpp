@@ -221,7 +221,7 @@ void OnMouseMove(HWND window, WPARAM wParam, LPARAM lParam) {
     // While the program is busy the state may be read or replaced, and a
     // window on its way out (or not yet shown) is not looked at: the
     // preview stays away until it is idle and seen again.
-    if (Busy() || !HasDrawBackup() || !IsWindowVisible(window)) return;
+    if (Busy() || !IsWindowVisible(window) || !EnsureDrawBackup()) return;
     WipePreview(image);
     gbPreview = false;
     image->MoveTo(p.x, p.y);
@@ -246,7 +246,7 @@ void OnButtonDown(HWND window, bool right, WPARAM wParam, LPARAM lParam) {
   // Without a working copy (or a backup to wipe with) nothing is drawn: the
   // state below has no undo.
   if (PushWorkingCopy() != 0) return;
-  if (!HasDrawBackup()) {
+  if (!EnsureDrawBackup()) {
     UndoImage();
     return;
   }

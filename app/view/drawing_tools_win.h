@@ -20,8 +20,9 @@ enum : int32_t {
   kToolStamp = 8,
 };
 
-// Replaces the backup by a copy of the current state (none without an
-// image) and prepares the state for drawing.
+// Lets the backup go (the current state has changed) and prepares the state
+// for drawing. The next copy is taken when a tool first needs one: a run
+// that never draws pays for no copy of every state it pushes.
 void RefreshDrawBackup();
 // Puts the backup's pixels of the rectangle (the whole image when null) back
 // into the current state and invalidates its view area; a rectangle
@@ -31,8 +32,10 @@ void RestoreFromBackup(const RECT* rect);
 // The same without touching the view (its caller paints): false when
 // nothing was copied.
 bool PutBackFromBackup(const RECT& rect);
-// False when no backup could be made: no preview is drawn then.
-bool HasDrawBackup();
+// The backup of the current state, copied now when there is none; called
+// before any preview is drawn, so the copy never holds one. False when no
+// copy could be made: no preview is drawn then.
+bool EnsureDrawBackup();
 // Wipes the preview (a tool or the bar changed, or the state is about to be
 // read, replaced, hidden or shown), even while the draw window is hidden; a
 // stroke is left alone.

@@ -282,8 +282,6 @@ int CApp::Init(HINSTANCE instance, uint16_t productNameTextId, TextRecord* langu
   m_bOwnsSetup = AcquireSetupMutex(m_ulInstanceKey);
   GetMonitorRects();
   m_uDoubleClickTime = GetDoubleClickTime();
-  CompleteKeyNameTable();
-  StartTraceMark("init-keynames");
 
   int status = InitProductAndFolders(showCommand);
   if (status != 0) return status;
@@ -321,6 +319,10 @@ int CApp::Init(HINSTANCE instance, uint16_t productNameTextId, TextRecord* langu
   status = CheckOtherInstance(allowSeveralInstances);
   if (status != 0) return status;
   StartTraceMark("init-instance");
+  // Key names are for the menus and dialogs of a running instance: a start
+  // that hands its command line over never asks the layout for them.
+  CompleteKeyNameTable();
+  StartTraceMark("init-keynames");
   status = CreateFrameworkWindows();
   StartTraceMark("init-phantom");
   if (status == 0) status = AddFrameworkCommands();

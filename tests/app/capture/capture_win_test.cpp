@@ -232,6 +232,35 @@ TEST_F(CaptureTest, ForegroundScreenAndFixedArea) {
   }
 }
 
+// A fixed area ending at the screen's corner is all screen; one reaching
+// past it keeps the desktop background colour where no screen is.
+TEST_F(CaptureTest, AreaPastTheScreensEdgeKeepsTheDesktopColour) {
+  const int right = GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN);
+  const int bottom = GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN);
+  const COLORREF desktop = GetSysColor(COLOR_BACKGROUND);
+  const uint32_t background =
+      uint32_t(GetRValue(desktop)) << 16 | uint32_t(GetGValue(desktop)) << 8 | GetBValue(desktop);
+  for (const int past : {0, 2}) {
+    SCOPED_TRACE(past);
+    profile_.iSCMode = 4;
+    const int16_t area[4] = {int16_t(right - 4), int16_t(bottom - 3), int16_t(right - 1 + past),
+                             int16_t(bottom - 1 + past)};
+    memcpy(profile_.iSCArea, area, sizeof(area));
+    ASSERT_EQ(CaptureScreen(profile_), 0u);
+    const CImage* image = GetHistoryImage(giCurrentImage);
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->GetWidth(), 4 + past);
+    ASSERT_EQ(image->GetHeight(), 3 + past);
+    for (int y = 0; y < image->GetHeight(); ++y) {
+      for (int x = 0; x < image->GetWidth(); ++x) {
+        const int sx = area[0] + x, sy = area[1] + y;
+        const uint32_t expected = sx < right && sy < bottom ? PatternAt(sx, sy) : background;
+        ASSERT_EQ(expected, ImagePixel(*image, x, y)) << x << "," << y;
+      }
+    }
+  }
+}
+
 // With the cursor asked for, the screen mode differs from the screen only
 // inside the cursor's box, and there it does differ.
 TEST_F(CaptureTest, CursorDrawnOnlyWhereItIs) {

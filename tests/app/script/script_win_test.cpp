@@ -127,6 +127,9 @@ class Scripts : public ::testing::Test {
     WriteFile(file, text.data(), DWORD(text.size()), &written, nullptr);
     CloseHandle(file);
     gRecorded.clear();
+    // The script's progress box is open for as long as it runs, which on a
+    // busy machine can pass the watchdog's few seconds.
+    CModalWatchdogPause progressBoxIsExpected;
     const OperationError result = RunScriptFile(path.c_str());
     Pump(50);  // input still on its way
     return result;
@@ -218,7 +221,6 @@ TEST_F(Scripts, KeyNamesPressTheirKeys) {
 // SLEEP counts from the script's time base; WAIT fires once in a second
 // that matches and moves the base there.
 TEST_F(Scripts, SleepAndWaitKeepTheTimeBase) {
-  CModalWatchdogPause longerThanABox;
   double start = NowMs();
   EXPECT_EQ(0u, Run("SLEEP 1\nLOOP 20\nKEY A\nLOOPEND\nSLEEP 1\nKEY B"));
   ASSERT_EQ(42u, gRecorded.size());
