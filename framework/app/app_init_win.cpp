@@ -303,6 +303,11 @@ int CApp::Init(HINSTANCE instance, uint16_t productNameTextId, TextRecord* langu
   }
   LoadAppState(layoutVersion);
   StartTraceMark("init-firstrun-state");
+  // Before the look and the common controls: a start that hands its
+  // command line over to the running instance needs neither.
+  status = CheckOtherInstance(allowSeveralInstances);
+  if (status != 0) return status;
+  StartTraceMark("init-instance");
 
   status = InitLook();
   StartTraceMark("init-look");
@@ -316,9 +321,6 @@ int CApp::Init(HINSTANCE instance, uint16_t productNameTextId, TextRecord* langu
   ReadOsVersion();
   StartTraceMark("init-controls");
 
-  status = CheckOtherInstance(allowSeveralInstances);
-  if (status != 0) return status;
-  StartTraceMark("init-instance");
   // Key names are for the menus and dialogs of a running instance: a start
   // that hands its command line over never asks the layout for them.
   CompleteKeyNameTable();
