@@ -375,7 +375,10 @@ std::string CentreText(const RECT& r) {
 bool ClickCentre(HWND window) {
   RECT r;
   GetWindowRect(window, &r);
-  return Xdotool("mousemove " + CentreText(r) + " click 1");
+  // Through the window's focused chain: a dialog counts as shown a moment
+  // before the program has mapped its X window, and a click sent then
+  // reaches the disabled owner beneath it and is lost.
+  return RunXdotoolFocused(window, "mousemove " + CentreText(r) + " click 1");
 }
 
 bool FileExists(const std::string& path) {

@@ -86,7 +86,8 @@ std::vector<AppItem> AppItemsOf(HWND window);
 HWND FindAppPopup(DWORD processId);
 // "x y" of a rectangle's centre, for xdotool.
 std::string CentreText(const RECT& rect);
-// An xdotool click at the window's centre (wherever the X focus is).
+// An xdotool click at the window's centre, its top-level window given the X
+// focus first.
 bool ClickCentre(HWND window);
 // The xdotool keys that type a text (letters, digits and the few signs of
 // names and paths), so that no text passes through a command line; each

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/document/history.h"
@@ -125,6 +126,20 @@ RECT Client(HWND window) {
 Shot ReadView() {
   const RECT r = Client(GetImageViewWindow());
   return ReadScreen(GetImageViewWindow(), r.right, r.bottom);
+}
+
+// The view once the display has it all: what a window painted reaches the
+// X server a moment later, later still on a busy machine, so the view is
+// read until two reads agree.
+Shot SettledView() {
+  Shot shot = ReadView();
+  for (int i = 0; i < 40; ++i) {
+    Pump(50);
+    Shot again = ReadView();
+    if (again.pixels == shot.pixels) break;
+    shot = std::move(again);
+  }
+  return shot;
 }
 
 // The coordinate code of a 24-bit pattern: red and green the low bytes of
@@ -620,10 +635,9 @@ TEST_F(ImageViewTest, ALineStrokeShowsAsARepaintAndTellsWhereItRests) {
   EXPECT_TRUE(PumpUntil([&] { return gToldPosition == MAKELPARAM(told.x, told.y); }))
       << "told " << GET_X_LPARAM(gToldPosition) << "," << GET_Y_LPARAM(gToldPosition) << " instead of "
       << told.x << "," << told.y;
-  const Shot drawn = ReadView();
+  const Shot drawn = SettledView();
   RedrawWindow(GetImageViewWindow(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-  Pump(80);
-  const Shot repainted = ReadView();
+  const Shot repainted = SettledView();
   int differ = 0;
   for (size_t i = 0; i < drawn.pixels.size(); ++i) differ += drawn.pixels[i] != repainted.pixels[i];
   EXPECT_EQ(0, differ) << "pixels differ from a repaint";
