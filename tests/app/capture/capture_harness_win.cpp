@@ -10,6 +10,7 @@
 #include "app/capture/screen_area_win.h"
 #include "app/document/history.h"
 #include "framework/app/app_win.h"
+#include "framework/draw/memory_dc_win.h"
 #include "framework/screen/dpi_api_win.h"
 #include "tests/support/test_paths.h"
 
@@ -38,12 +39,7 @@ LRESULT CALLBACK PatternProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     std::vector<uint32_t> pixels(size_t(w) * h);
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) pixels[size_t(y) * w + x] = PatternAt(origin.x + x, origin.y + y);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
+    BITMAPINFO info = TopDown32Info(w, h);
     SetDIBitsToDevice(dc, 0, 0, w, h, 0, 0, 0, h, pixels.data(), &info, DIB_RGB_COLORS);
     EndPaint(window, &paint);
     return 0;

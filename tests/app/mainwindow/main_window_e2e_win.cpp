@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "framework/draw/memory_dc_win.h"
 #include "tests/app/app_driver_win.h"
 #include "tests/support/test_paths.h"
 
@@ -170,12 +171,7 @@ class CPatternScreen {
       std::vector<uint32_t> pixels(size_t(w) * h);
       for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) pixels[size_t(y) * w + x] = PatternAt(x, y);
-      BITMAPINFO info = {};
-      info.bmiHeader.biSize = sizeof(info.bmiHeader);
-      info.bmiHeader.biWidth = w;
-      info.bmiHeader.biHeight = -h;
-      info.bmiHeader.biPlanes = 1;
-      info.bmiHeader.biBitCount = 32;
+      BITMAPINFO info = TopDown32Info(w, h);
       SetDIBitsToDevice(dc, 0, 0, w, h, 0, 0, 0, h, pixels.data(), &info, DIB_RGB_COLORS);
       EndPaint(window, &paint);
       return 0;

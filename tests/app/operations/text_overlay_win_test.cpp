@@ -14,6 +14,7 @@
 #include "app/document/text_mask.h"
 #include "app/operations/text_overlay.h"
 #include "app/records/program_records.h"
+#include "framework/draw/memory_dc_win.h"
 
 namespace {
 
@@ -215,12 +216,7 @@ TEST_F(TextOverlay, AntialiasedMaskIsTheLuminanceGdiDraws) {
   DrawTextA(dc, "Qg@ 48", -1, &text, DT_LEFT | DT_NOPREFIX | DT_NOCLIP);
   SelectObject(dc, oldFont);
   SelectObject(dc, oldBitmap);
-  BITMAPINFO bi = {};
-  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-  bi.bmiHeader.biWidth = mw;
-  bi.bmiHeader.biHeight = -mh;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
+  BITMAPINFO bi = TopDown32Info(mw, mh);
   std::vector<uint8_t> bgra(size_t(mw) * mh * 4);
   ASSERT_EQ(GetDIBits(dc, bitmap, 0, UINT(mh), bgra.data(), &bi, DIB_RGB_COLORS), mh);
   DeleteObject(bitmap);

@@ -24,6 +24,7 @@
 
 #include "app/records/program_records.h"
 #include "app/records/settings_store.h"
+#include "framework/draw/memory_dc_win.h"
 #include "framework/settings/data_folder.h"
 #include "tests/app/app_driver_win.h"
 #include "tests/app/dib_picture_win.h"
@@ -109,12 +110,7 @@ Shot TakeShot(const RECT& area) {
   const int w = area.right - area.left, h = area.bottom - area.top;
   HDC screen = GetDC(nullptr);
   HDC memory = CreateCompatibleDC(screen);
-  BITMAPINFO bi = {};
-  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = -h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
+  BITMAPINFO bi = TopDown32Info(w, h);
   void* bits = nullptr;
   HBITMAP bitmap = CreateDIBSection(memory, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
   HGDIOBJ old = SelectObject(memory, bitmap);
